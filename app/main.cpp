@@ -1,0 +1,3 @@
+#include "app/vardle.h"
+
+wxIMPLEMENT_APP(VardleApp);

@@ -1,0 +1,98 @@
+// The main window: menus, status line, tab book with the edit tab and the
+// controller tabs, and the routing of every command of the program.
+#pragma once
+
+#include <wx/frame.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/panel.h>
+
+class Edit;
+class PreferencesDialog;
+class XYPadEvent;
+
+enum {
+    ID_CHUCKFILENAME = 14001,
+    ID_EXECCHUCK = 14002,
+    ID_CLOSECONTROL = 14003,
+    ID_OSCBUTTON = 15000,
+    ID_OSCSLIDER = 15100,
+    ID_OSCTOGGLE = 15200,
+    ID_OSCXYPAD = 15300,
+    ID_PREFERENCESDIALOG = 10004
+};
+
+enum ctrl_type { OSCBUTTON = 0, OSCSLIDER = 1, OSCTOGGLE = 2, OSCXYPAD = 3 };
+
+class OSCWindow : public wxFrame {
+public:
+    OSCWindow();
+    ~OSCWindow() override;
+
+    void createControls();
+    void createEditTab();
+    void FileOpen(wxString fname);
+
+    // menu commands
+    void OnAbout(wxCommandEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void OnPreferences(wxCommandEvent& event);
+    void OnProperties(wxCommandEvent& event);
+    void OnEdit(wxCommandEvent& event);
+    void OnFileOpen(wxCommandEvent& event);
+    void OnFileSave(wxCommandEvent& event);
+    void OnFileSaveAs(wxCommandEvent& event);
+    void OnFileClose(wxCommandEvent& event);
+    void OnPrintSetup(wxCommandEvent& event);
+    void OnPrintPreview(wxCommandEvent& event);
+    void OnPrint(wxCommandEvent& event);
+    wxRect DeterminePrintSize();
+
+    // running a file and its controller tabs
+    void OnExecChuck(wxCommandEvent& event);
+    void OnCloseControl(wxCommandEvent& event);
+    void createControllerTabs(wxString fname, wxString fileContent);
+    void parseFileContent(wxString fileContent, wxPanel* panel);
+    void createControl(wxPanel* panel, wxFlexGridSizer* gridSizer,
+                       ctrl_type type, wxString name, int nr);
+
+    // OSC output
+    void sendValue(int ctrlnum, float val1, float val2);
+    void OnSlider(wxCommandEvent& event);
+    void OnButton(wxCommandEvent& event);
+    void OnToggle(wxCommandEvent& event);
+    void OnXYPad(XYPadEvent& event);
+
+    // Setting variables with their accessor pairs.
+    static wxString osc_adress;
+    static wxString __get_osc_adress() { return osc_adress; }
+    static void __set_osc_adress(wxString v) { osc_adress = v; }
+    static long osc_port;
+    static long __get_osc_port() { return osc_port; }
+    static void __set_osc_port(long v) { osc_port = v; }
+    static wxString chuck_path;
+    static wxString __get_chuck_path() { return chuck_path; }
+    static void __set_chuck_path(wxString v) { chuck_path = v; }
+    static wxString last_chuck_file;
+    static wxString __get_last_chuck_file() { return last_chuck_file; }
+    static void __set_last_chuck_file(wxString v) { last_chuck_file = v; }
+
+    // Read access for the program's own checks of its window tree.
+    wxNotebook* GetNotebook() const { return notebook; }
+    wxTextCtrl* GetFileField() const { return chuckFileName; }
+    Edit* GetEditor() const { return m_edit; }
+
+protected:
+    wxStaticText* msglabel = nullptr;
+    wxTextCtrl* chuckFileName = nullptr;
+    wxNotebook* notebook = nullptr;
+    wxFlexGridSizer* topsizer = nullptr;
+    Edit* m_edit = nullptr;
+    PreferencesDialog* prefDialog = nullptr;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(OSCWindow);
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,108 @@
+#include "editor/edit.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+
+Edit::Edit(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+    : wxStyledTextCtrl(parent, id, pos, size, style, wxSTCNameStr)
+{
+    m_filename = wxEmptyString;
+    m_LineNrID = 0;
+    m_DividerID = 1;
+    m_FoldingID = 2;
+    m_language = nullptr;
+    m_LineNrMargin = 0;
+    m_FoldingMargin = 0;
+
+    SetViewEOL(g_CommonPrefs.displayEOLEnable);
+    SetIndentationGuides(g_CommonPrefs.indentGuideEnable);
+    SetEdgeMode(g_CommonPrefs.longLineOnEnable ? wxSTC_EDGE_LINE : wxSTC_EDGE_NONE);
+    SetViewWhiteSpace(g_CommonPrefs.whiteSpaceEnable ? wxSTC_WS_VISIBLEALWAYS : wxSTC_WS_INVISIBLE);
+    SetOvertype(g_CommonPrefs.overTypeInitial);
+    SetReadOnly(g_CommonPrefs.readOnlyInitial);
+    SetWrapMode(g_CommonPrefs.wrapModeInitial ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
+
+    wxFont font(10, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                wxEmptyString, wxFONTENCODING_DEFAULT);
+    StyleSetFont(wxSTC_STYLE_DEFAULT, font);
+    StyleSetForeground(wxSTC_STYLE_DEFAULT, *wxBLACK);
+    StyleSetBackground(wxSTC_STYLE_DEFAULT, *wxWHITE);
+    StyleSetForeground(wxSTC_STYLE_LINENUMBER, wxColour(wxT("DARK GREY")));
+    StyleSetBackground(wxSTC_STYLE_LINENUMBER, *wxWHITE);
+    StyleSetForeground(wxSTC_STYLE_INDENTGUIDE, wxColour(wxT("DARK GREY")));
+
+    InitializePrefs(wxGetTranslation(wxT("<default>")));
+
+    SetVisiblePolicy(wxSTC_VISIBLE_STRICT | wxSTC_VISIBLE_SLOP, 1);
+    SetXCaretPolicy(wxSTC_CARET_EVEN | wxSTC_CARET_STRICT | wxSTC_CARET_SLOP, 1);
+    SetYCaretPolicy(wxSTC_CARET_EVEN | wxSTC_CARET_STRICT | wxSTC_CARET_SLOP, 1);
+
+    MarkerDefine(wxSTC_MARKNUM_FOLDER, wxSTC_MARK_DOTDOTDOT, wxT("BLACK"), wxT("BLACK"));
+    MarkerDefine(wxSTC_MARKNUM_FOLDEROPEN, wxSTC_MARK_ARROWDOWN, wxT("BLACK"), wxT("BLACK"));
+    MarkerDefine(wxSTC_MARKNUM_FOLDERSUB, wxSTC_MARK_EMPTY, wxT("BLACK"), wxT("BLACK"));
+    MarkerDefine(wxSTC_MARKNUM_FOLDEREND, wxSTC_MARK_DOTDOTDOT, wxT("BLACK"), wxT("WHITE"));
+    MarkerDefine(wxSTC_MARKNUM_FOLDEROPENMID, wxSTC_MARK_ARROWDOWN, wxT("BLACK"), wxT("WHITE"));
+    MarkerDefine(wxSTC_MARKNUM_FOLDERMIDTAIL, wxSTC_MARK_EMPTY, wxT("BLACK"), wxT("BLACK"));
+    MarkerDefine(wxSTC_MARKNUM_FOLDERTAIL, wxSTC_MARK_EMPTY, wxT("BLACK"), wxT("BLACK"));
+
+    m_LineNrMargin = TextWidth(wxSTC_STYLE_LINENUMBER, wxT("_999999"));
+    m_FoldingMargin = 16;
+
+    // Tab arrives as the Edit menu's indent command instead.
+    CmdKeyClear(wxSTC_KEY_TAB, 0);
+
+    SetLayoutCache(wxSTC_CACHE_PAGE);
+}
+
+Edit::~Edit() = default;
+
+bool Edit::LoadFile(const wxString& filename)
+{
+    if (!filename.IsEmpty())
+        m_filename = filename;
+    ClearAll();
+    wxStyledTextCtrl::LoadFile(m_filename);
+    EmptyUndoBuffer();
+
+    wxFileName fname(m_filename);
+    InitializePrefs(DeterminePrefs(fname.GetFullName()));
+    return true;
+}
+
+bool Edit::LoadFile()
+{
+    if (m_filename.IsEmpty()) {
+        wxFileDialog dlg(this, wxT("Open file"), wxEmptyString, wxEmptyString, wxT("Any file (*)|*"),
+                         wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR);
+        if (dlg.ShowModal() != wxID_OK)
+            return false;
+        m_filename = dlg.GetPath();
+    }
+    return LoadFile(m_filename);
+}
+
+bool Edit::SaveFile()
+{
+    if (!Modified())
+        return true;
+
+    if (m_filename.IsEmpty()) {
+        wxFileDialog dlg(this, wxT("Save file"), wxEmptyString, wxEmptyString, wxT("Any file (*)|*"),
+                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dlg.ShowModal() != wxID_OK)
+            return false;
+        m_filename = dlg.GetPath();
+    }
+    return wxStyledTextCtrl::SaveFile(m_filename);
+}
+
+bool Edit::SaveFile(const wxString& filename)
+{
+    return wxStyledTextCtrl::SaveFile(filename);
+}
+
+bool Edit::Modified()
+{
+    return GetModify() && !GetReadOnly();
+}

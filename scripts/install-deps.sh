@@ -1,0 +1,23 @@
+#!/bin/sh
+# Installs the Debian packages that Vardle needs and that are missing.
+#   install-deps.sh         what building and running needs
+#   install-deps.sh test    also what the tests, benchmarks and fuzzer need
+set -eu
+
+pkgs="cmake make g++ pkg-config libwxgtk3.2-dev liboscpack-dev"
+if [ "${1:-}" = "test" ]; then
+  pkgs="$pkgs xvfb xauth libgtest-dev libbenchmark-dev chuck liblo-tools liblo-dev clang libclang-rt-14-dev"
+fi
+
+missing=""
+for p in $pkgs; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+
+echo "installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing

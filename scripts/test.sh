@@ -1,0 +1,33 @@
+#!/bin/sh
+# Installs what is missing, builds everything and runs every test: the suite,
+# the suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# the scanner's fuzzer for about 30 seconds.
+set -eu
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=$(nproc)
+scripts/install-deps.sh test
+
+echo "== build and test"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+(cd build && ctest --output-on-failure)
+
+echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVARDLE_SANITIZE=ON -DVARDLE_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$jobs" --target vardle_tests vardle
+ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0" \
+LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  sh -c 'cd build-asan && ctest --output-on-failure'
+
+if [ -f tests/fuzz/CMakeLists.txt ] && command -v clang++ >/dev/null 2>&1; then
+  echo "== fuzz"
+  cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVARDLE_FUZZ=ON -DVARDLE_TESTS=OFF -DVARDLE_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j"$jobs" --target fuzz_scanner
+  mkdir -p build-fuzz/corpus
+  build-fuzz/tests/fuzz/fuzz_scanner -max_total_time=30 -max_len=65536 -print_final_stats=1 \
+    build-fuzz/corpus "$root/tests/fuzz/corpus"
+fi
+echo "== all tests passed"

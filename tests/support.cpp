@@ -1,0 +1,99 @@
+#include "tests/support.h"
+
+#include <wx/evtloop.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "controller/oscwindow.h"
+
+namespace vt {
+
+void Pump(int ms)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    do {
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        if (loop)
+            loop->YieldFor(wxEVT_CATEGORY_ALL);
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (std::chrono::steady_clock::now() < end);
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        Pump(10);
+    }
+    return true;
+}
+
+void DestroyWindow(wxWindow* w)
+{
+    if (!w)
+        return;
+    w->Destroy();
+    Pump(20);
+}
+
+void WindowTest::SetUp()
+{
+    win = new OSCWindow();
+    win->Show(true);
+    win->Raise();
+    Pump(100);
+}
+
+void WindowTest::TearDown()
+{
+    DestroyWindow(win);
+    win = nullptr;
+}
+
+std::string TempDir()
+{
+    const char* home = std::getenv("HOME");
+    std::string tmpl = std::string(home ? home : "/tmp") + "/t.XXXXXX";
+    std::string buf = tmpl;
+    char* made = mkdtemp(buf.data());
+    return made ? std::string(made) : std::string();
+}
+
+std::string WriteFile(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+    return path;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void SendMenu(wxWindow* win, int id)
+{
+    wxCommandEvent event(wxEVT_COMMAND_MENU_SELECTED, id);
+    event.SetEventObject(win);
+    win->GetEventHandler()->ProcessEvent(event);
+}
+
+wxPoint ScreenCentre(wxWindow* w)
+{
+    wxRect r = w->GetScreenRect();
+    return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+}  // namespace vt

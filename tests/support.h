@@ -1,0 +1,47 @@
+// Shared helpers of the test suite: the toolkit runs once per process.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/string.h>
+#include <wx/window.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+class OSCWindow;
+
+namespace vt {
+
+// Lets the toolkit handle pending events for about `ms` milliseconds.
+void Pump(int ms = 50);
+
+// Pumps events until `done` returns true or `timeoutMs` passes.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// A shown main window, destroyed with the fixture.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    OSCWindow* win = nullptr;
+};
+
+// Destroys a top-level window and lets the toolkit finish the deletion.
+void DestroyWindow(wxWindow* w);
+
+// A fresh empty folder under the test HOME, removed by the caller or at exit.
+std::string TempDir();
+
+// Writes `content` to `path`; returns the path.
+std::string WriteFile(const std::string& path, const std::string& content);
+std::string ReadFile(const std::string& path);
+
+// Sends a menu command to the main window as a menu choice would.
+void SendMenu(wxWindow* win, int id);
+
+// Centre of a window in screen coordinates.
+wxPoint ScreenCentre(wxWindow* w);
+
+}  // namespace vt
