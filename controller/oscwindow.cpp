@@ -179,7 +179,12 @@ OSCWindow::OSCWindow()
         FileOpen(last_chuck_file);
 }
 
-OSCWindow::~OSCWindow() = default;
+OSCWindow::~OSCWindow()
+{
+    // topsizer only fits the frame and is never the frame's own sizer, so
+    // nothing else would free it.
+    delete topsizer;
+}
 
 void OSCWindow::createControls()
 {
