@@ -227,7 +227,9 @@ void OSCWindow::createEditTab()
     rowSizer->Add(execButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
     m_edit = new Edit(panel, wxID_ANY, wxDefaultPosition, wxSize(600, 400), wxSUNKEN_BORDER | wxVSCROLL);
-    panelSizer->Add(m_edit, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    // With wxALIGN_CENTER_VERTICAL beside it the toolkit would not let the
+    // editor grow in height.
+    panelSizer->Add(m_edit, 0, wxEXPAND | wxALL, 5);
 
     panelSizer->Fit(panel);
     panelSizer->SetSizeHints(panel);

@@ -1,5 +1,6 @@
 #include "editor/edit.h"
 
+#include <wx/ffile.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -61,12 +62,17 @@ bool Edit::LoadFile(const wxString& filename)
 {
     if (!filename.IsEmpty())
         m_filename = filename;
+    // A read-only text would refuse the load and stay on screen under the
+    // new file's name, where a later save would write it over that file.
+    const bool readOnly = GetReadOnly();
+    SetReadOnly(false);
     ClearAll();
     wxStyledTextCtrl::LoadFile(m_filename);
     EmptyUndoBuffer();
 
     wxFileName fname(m_filename);
-    InitializePrefs(DeterminePrefs(fname.GetFullName()));
+    if (!InitializePrefs(DeterminePrefs(fname.GetFullName())))
+        SetReadOnly(readOnly);
     return true;
 }
 
@@ -94,12 +100,28 @@ bool Edit::SaveFile()
             return false;
         m_filename = dlg.GetPath();
     }
-    return wxStyledTextCtrl::SaveFile(m_filename);
+    return WriteFile(m_filename);
 }
 
 bool Edit::SaveFile(const wxString& filename)
 {
-    return wxStyledTextCtrl::SaveFile(filename);
+    return WriteFile(filename);
+}
+
+bool Edit::WriteFile(const wxString& filename)
+{
+    // The toolkit's own save reports success even when the data cannot be
+    // flushed at close (a full disk), which would mark unsaved text as
+    // saved; every step is checked here before the save point moves.
+    wxFFile file(filename, wxT("wb"));
+    if (!file.IsOpened())
+        return false;
+    bool ok = file.Write(GetValue(), *wxConvCurrent);
+    ok = file.Flush() && ok;
+    ok = file.Close() && ok;
+    if (ok)
+        SetSavePoint();
+    return ok;
 }
 
 bool Edit::Modified()

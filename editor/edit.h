@@ -109,6 +109,8 @@ public:
     int GetFoldingMarginWidth() const { return m_FoldingMargin; }
 
 private:
+    bool WriteFile(const wxString& filename);
+
     wxString m_filename;
     const LanguageInfo* m_language;
     int m_LineNrID;

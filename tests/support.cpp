@@ -37,6 +37,15 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+int ExpectFile::OnInvoked(wxFileDialog* dlg) const
+{
+    if (m_id == wxID_OK && !m_path.empty()) {
+        dlg->SetPath(m_path);
+        PumpUntil([&] { return !dlg->GetPath().empty(); }, 2000);
+    }
+    return m_id;
+}
+
 void DestroyWindow(wxWindow* w)
 {
     if (!w)

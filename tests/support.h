@@ -5,6 +5,8 @@
 #include <wx/app.h>
 #include <wx/string.h>
 #include <wx/window.h>
+#include <wx/filedlg.h>
+#include <wx/testing.h>
 
 #include <chrono>
 #include <functional>
@@ -12,7 +14,29 @@
 
 class OSCWindow;
 
+// Runs code that must show no modal dialog: one that appears fails the test.
+#define VT_NO_DIALOG(code)                                                   \
+    {                                                                        \
+        wxTestingModalHook vt_hook(__FILE__, __LINE__, __WXFUNCTION__);      \
+        code;                                                                \
+        vt_hook.CheckUnmetExpectations();                                    \
+    }
+
 namespace vt {
+
+// Answers a file dialog with a path (or cancels it). GTK's file chooser
+// takes a path asynchronously, so the answer waits until the dialog has it.
+class ExpectFile : public wxExpectModalBase<wxFileDialog> {
+public:
+    explicit ExpectFile(const wxString& path, int id = wxID_OK) : m_path(path), m_id(id) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dlg) const override;
+
+private:
+    wxString m_path;
+    int m_id;
+};
 
 // Lets the toolkit handle pending events for about `ms` milliseconds.
 void Pump(int ms = 50);

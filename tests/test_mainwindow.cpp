@@ -2,13 +2,18 @@
 #include "tests/support.h"
 
 #include <wx/button.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/tglbtn.h>
 #include <wx/uiaction.h>
 
+#include <unistd.h>
+
 #include "controller/oscwindow.h"
+#include "controller/xypad.h"
 #include "editor/edit.h"
 
 using vt::Pump;
@@ -25,16 +30,270 @@ public:
             seen.emplace_back(event.GetEventType(), event.GetId());
         return false;
     }
+    explicit CommandSpy(wxWindow* w) : w(w) { w->PushEventHandler(this); }
+    ~CommandSpy() override { w->PopEventHandler(); }
+    wxWindow* w;
+    bool Saw(wxEventType type, int id) const
+    {
+        for (auto& s : seen)
+            if (s.first == type && s.second == id)
+                return true;
+        return false;
+    }
+};
+
+// Reads the frame's static event table.
+struct WindowTable : OSCWindow {
+    static const wxEventTable& Table() { return sm_eventTable; }
+};
+
+const wxEventTableEntry* FindEntry(wxEventType type, int id)
+{
+    for (const wxEventTableEntry* e = WindowTable::Table().entries; e->m_fn; ++e) {
+        int last = e->m_lastId == wxID_ANY ? e->m_id : e->m_lastId;
+        if (e->m_eventType == type && id >= e->m_id && id <= last)
+            return e;
+    }
+    return nullptr;
+}
+
+// Sets a setting variable for one scope.
+struct LastFile {
+    explicit LastFile(const wxString& v) : old(OSCWindow::last_chuck_file) { OSCWindow::last_chuck_file = v; }
+    ~LastFile() { OSCWindow::last_chuck_file = old; }
+    wxString old;
 };
 
 }  // namespace
 
 using MainWindowTest = vt::WindowTest;
 
+TEST_F(MainWindowTest, FrameStatusLineAndEditTab)
+{
+    EXPECT_EQ(win->GetTitle(), "Vardle");
+    EXPECT_EQ(win->GetName(), "frame");
+    ASSERT_NE(win->GetStatusBar(), nullptr);
+    EXPECT_EQ(win->GetStatusBar()->GetFieldsCount(), 2);
+    EXPECT_EQ(win->GetStatusBar()->GetStatusText(0), "Welcome to Vardle!");
+    EXPECT_EQ(win->GetStatusBar()->GetStatusText(1), "");
+
+    wxNotebook* book = win->GetNotebook();
+    ASSERT_EQ(book->GetPageCount(), 1u);
+    EXPECT_EQ(book->GetPageText(0), "edit");
+    EXPECT_EQ(book->GetSelection(), 0);
+
+    wxTextCtrl* field = win->GetFileField();
+    EXPECT_EQ(field->GetId(), ID_CHUCKFILENAME);
+    EXPECT_EQ(field->GetValue(), "");
+    EXPECT_EQ(field->GetSize().GetWidth(), 350);
+    wxButton* button = wxDynamicCast(win->FindWindow(ID_EXECCHUCK), wxButton);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetLabel(), "exec chuck");
+    EXPECT_EQ(field->GetParent(), button->GetParent());
+    // Field and button side by side at the top, the editor below them.
+    EXPECT_LT(button->GetPosition().x, 500);
+    EXPECT_GT(button->GetPosition().x, field->GetPosition().x + 349);
+    EXPECT_GT(win->GetEditor()->GetPosition().y, field->GetPosition().y + field->GetSize().y);
+    EXPECT_EQ(win->GetEditor()->GetText(), "");
+
+    // The frame is fitted around its contents, and that fit is its minimum.
+    EXPECT_EQ(win->GetMinSize(), win->GetSize());
+    EXPECT_GE(win->GetEditor()->GetSize().GetWidth(), 600);
+    EXPECT_GE(win->GetEditor()->GetSize().GetHeight(), 400);
+}
+
+TEST_F(MainWindowTest, GrowingTheFrameGrowsOnlyTheEditor)
+{
+    wxSize editBefore = win->GetEditor()->GetSize();
+    wxPoint fieldBefore = win->GetFileField()->GetPosition();
+    wxSize fieldSize = win->GetFileField()->GetSize();
+    win->SetSize(win->GetSize() + wxSize(120, 80));
+    ASSERT_TRUE(vt::PumpUntil([&] { return win->GetEditor()->GetSize().GetWidth() > editBefore.GetWidth(); }));
+    EXPECT_EQ(win->GetEditor()->GetSize(), editBefore + wxSize(120, 80));
+    EXPECT_EQ(win->GetFileField()->GetPosition(), fieldBefore);
+    EXPECT_EQ(win->GetFileField()->GetSize(), fieldSize);
+
+    win->SetSize(wxSize(200, 200));
+    Pump(50);
+    EXPECT_EQ(win->GetSize(), win->GetMinSize());
+}
+
+TEST_F(MainWindowTest, MenuBar)
+{
+    enum Kind { N, C, S };  // normal, check, submenu
+    struct Row {
+        int menu;
+        int id;
+        const char* label;
+        Kind kind;
+        bool enabled;
+    };
+    const Row rows[] = {
+        {0, wxID_OPEN, "&Open ..\tCtrl+O", N, true},
+        {0, wxID_SAVE, "&Save\tCtrl+S", N, true},
+        {0, wxID_SAVEAS, "Save &as ..\tCtrl+Shift+S", N, true},
+        {0, wxID_CLOSE, "&Close\tCtrl+W", N, true},
+        {0, wxID_SEPARATOR, "", N, true},
+        {0, wxID_PRINT_SETUP, "Print Set&up ..", N, true},
+        {0, wxID_PREVIEW, "Print Pre&view\tCtrl+Shift+P", N, true},
+        {0, wxID_PRINT, "&Print ..\tCtrl+P", N, true},
+        {0, wxID_SEPARATOR, "", N, true},
+        {0, wxID_PREFERENCES, "Preferences...", N, true},
+        {0, wxID_SEPARATOR, "", N, true},
+        {0, wxID_EXIT, "E&xit\tAlt+X", N, true},
+        {1, wxID_UNDO, "&Undo\tCtrl+Z", N, true},
+        {1, wxID_REDO, "&Redo\tCtrl+Shift+Z", N, true},
+        {1, wxID_SEPARATOR, "", N, true},
+        {1, wxID_CUT, "Cu&t\tCtrl+X", N, true},
+        {1, wxID_COPY, "&Copy\tCtrl+C", N, true},
+        {1, wxID_PASTE, "&Paste\tCtrl+V", N, true},
+        {1, wxID_CLEAR, "&Delete\tDel", N, true},
+        {1, wxID_SEPARATOR, "", N, true},
+        {1, wxID_FIND, "&Find\tCtrl+F", N, false},
+        {1, ID_FINDNEXT, "Find &next\tF3", N, false},
+        {1, ID_REPLACE, "&Replace\tCtrl+H", N, false},
+        {1, ID_REPLACENEXT, "Replace &again\tShift+F4", N, false},
+        {1, wxID_SEPARATOR, "", N, true},
+        {1, ID_BRACEMATCH, "&Match brace\tCtrl+M", N, true},
+        {1, ID_GOTO, "&Goto\tCtrl+G", N, false},
+        {1, wxID_SEPARATOR, "", N, true},
+        {1, ID_INDENTINC, "&Indent increase\tTab", N, true},
+        {1, ID_INDENTRED, "I&ndent reduce\tBksp", N, true},
+        {1, wxID_SEPARATOR, "", N, true},
+        {1, wxID_SELECTALL, "&Select all\tCtrl+A", N, true},
+        {1, ID_SELECTLINE, "Select &line\tCtrl+L", N, true},
+        {2, ID_FOLDTOGGLE, "&Toggle current fold\tCtrl+T", C, true},
+        {2, ID_OVERTYPE, "&Overwrite mode\tIns", C, true},
+        {2, ID_WRAPMODEON, "&Wrap mode\tCtrl+U", C, true},
+        {2, wxID_SEPARATOR, "", N, true},
+        {2, ID_DISPLAYEOL, "Show line &endings", C, true},
+        {2, ID_INDENTGUIDE, "Show &indent guides", C, true},
+        {2, ID_LINENUMBER, "Show line &numbers", C, true},
+        {2, ID_LONGLINEON, "Show &long line marker", C, true},
+        {2, ID_WHITESPACE, "Show white&space", C, true},
+        {2, wxID_SEPARATOR, "", N, true},
+        {2, ID_USECHARSET, "Use &code page of ..", S, true},
+        {3, ID_READONLY, "&Readonly mode", C, true},
+        {3, wxID_SEPARATOR, "", N, true},
+        {3, ID_CHANGECASE, "Change &case to ..", S, true},
+        {3, wxID_SEPARATOR, "", N, true},
+        {3, ID_CONVERTEOL, "Convert line &endings to ..", S, true},
+        {4, ID_WINDOWPREV, "&Previous\tCtrl+Shift+Tab", N, true},
+        {4, ID_WINDOWNEXT, "&Next\tCtrl+Tab", N, true},
+        {5, wxID_ABOUT, "&About...\tF1", N, true},
+    };
+    wxMenuBar* bar = win->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    const char* titles[] = {"&File", "&Edit", "&View", "E&xtra", "&Window", "&Help"};
+    ASSERT_EQ(bar->GetMenuCount(), 6u);
+    for (size_t m = 0; m < 6; ++m)
+        EXPECT_EQ(bar->GetMenuLabel(m), titles[m]);
+
+    size_t pos[6] = {0, 0, 0, 0, 0, 0};
+    for (const Row& row : rows) {
+        wxMenu* menu = bar->GetMenu(row.menu);
+        ASSERT_LT(pos[row.menu], menu->GetMenuItemCount()) << row.label;
+        wxMenuItem* item = menu->FindItemByPosition(pos[row.menu]++);
+        SCOPED_TRACE(row.label);
+        if (row.id == wxID_SEPARATOR) {
+            EXPECT_TRUE(item->IsSeparator());
+            continue;
+        }
+        EXPECT_EQ(item->GetId(), row.id);
+        // GTK keeps the accelerator text as the toolkit normalised it.
+        wxString label = item->GetItemLabel();
+        label.Replace("Alt-X", "Alt+X");
+        wxString expected(row.label);
+        // GTK drops the accelerators it cannot bind (Tab, Ctrl+Tab) and
+        // names it does not know (Bksp) from the label.
+        if (expected.EndsWith("Tab") || expected.EndsWith("Bksp"))
+            expected = expected.BeforeFirst('\t');
+        EXPECT_EQ(label, expected);
+        EXPECT_EQ(item->IsCheckable(), row.kind == C);
+        EXPECT_EQ(item->IsSubMenu(), row.kind == S);
+        EXPECT_EQ(item->IsEnabled(), row.enabled);
+        if (row.kind == C) {
+            EXPECT_FALSE(item->IsChecked());
+        }
+    }
+    for (size_t m = 0; m < 6; ++m)
+        EXPECT_EQ(pos[m], bar->GetMenu(m)->GetMenuItemCount()) << "menu " << m;
+
+    EXPECT_EQ(bar->GetHelpString(wxID_PREFERENCES), "Change the Settings");
+    EXPECT_EQ(bar->GetHelpString(wxID_EXIT), "Quit this program");
+    EXPECT_EQ(bar->GetHelpString(wxID_ABOUT), "Show About Dialog");
+
+    // Submenus; line-end labels name the platform each line end belongs to.
+    struct Sub {
+        int parent;
+        std::vector<std::pair<int, const char*>> items;
+    };
+    const Sub subs[] = {
+        {ID_USECHARSET, {{ID_USECHARSET_ANSI, "&ANSI (Windows)"}, {ID_USECHARSET_MAC, "&MAC (Macintosh)"}}},
+        {ID_CHANGECASE, {{ID_CHANGEUPPER, "&Upper case"}, {ID_CHANGELOWER, "&Lower case"}}},
+        {ID_CONVERTEOL,
+         {{ID_CONVERTCR, "CR (&Macintosh)"}, {ID_CONVERTCRLF, "CR+LF (&Windows)"}, {ID_CONVERTLF, "LF (&Linux)"}}},
+    };
+    for (const Sub& sub : subs) {
+        wxMenu* menu = bar->FindItem(sub.parent)->GetSubMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->GetMenuItemCount(), sub.items.size());
+        for (size_t i = 0; i < sub.items.size(); ++i) {
+            wxMenuItem* item = menu->FindItemByPosition(i);
+            EXPECT_EQ(item->GetId(), sub.items[i].first);
+            EXPECT_EQ(item->GetItemLabel(), wxString(sub.items[i].second));
+            EXPECT_FALSE(item->IsCheckable());
+        }
+    }
+}
+
+TEST_F(MainWindowTest, EventTableRoutes)
+{
+    struct Route {
+        wxEventType type;
+        int id;
+        wxObjectEventFunction fn;
+    };
+    const Route routes[] = {
+        {wxEVT_COMMAND_BUTTON_CLICKED, ID_EXECCHUCK, wxCommandEventHandler(OSCWindow::OnExecChuck)},
+        {wxEVT_COMMAND_TEXT_ENTER, ID_CHUCKFILENAME, wxCommandEventHandler(OSCWindow::OnExecChuck)},
+        {wxEVT_COMMAND_MENU_SELECTED, wxID_EXIT, wxCommandEventHandler(OSCWindow::OnQuit)},
+        {wxEVT_COMMAND_MENU_SELECTED, wxID_ABOUT, wxCommandEventHandler(OSCWindow::OnAbout)},
+        {wxEVT_COMMAND_MENU_SELECTED, wxID_PREFERENCES, wxCommandEventHandler(OSCWindow::OnPreferences)},
+        {wxEVT_COMMAND_MENU_SELECTED, ID_PROPERTIES, wxCommandEventHandler(OSCWindow::OnProperties)},
+        {wxEVT_COMMAND_MENU_SELECTED, wxID_OPEN, wxCommandEventHandler(OSCWindow::OnFileOpen)},
+        {wxEVT_COMMAND_MENU_SELECTED, wxID_CLOSE, wxCommandEventHandler(OSCWindow::OnFileClose)},
+        {wxEVT_COMMAND_MENU_SELECTED, wxID_PRINT, wxCommandEventHandler(OSCWindow::OnPrint)},
+        {wxEVT_COMMAND_MENU_SELECTED, ID_HILIGHTLAST, wxCommandEventHandler(OSCWindow::OnEdit)},
+        {wxEVT_COMMAND_BUTTON_CLICKED, ID_CLOSECONTROL, wxCommandEventHandler(OSCWindow::OnCloseControl)},
+        {wxEVT_COMMAND_SLIDER_UPDATED, ID_OSCSLIDER + 15, wxCommandEventHandler(OSCWindow::OnSlider)},
+        {wxEVT_COMMAND_BUTTON_CLICKED, ID_OSCBUTTON, wxCommandEventHandler(OSCWindow::OnButton)},
+        {wxEVT_COMMAND_TOGGLEBUTTON_CLICKED, ID_OSCTOGGLE + 5, wxCommandEventHandler(OSCWindow::OnToggle)},
+    };
+    for (const Route& r : routes) {
+        const wxEventTableEntry* e = FindEntry(r.type, r.id);
+        ASSERT_NE(e, nullptr) << r.id;
+        EXPECT_TRUE(e->m_fn->GetEvtMethod() == r.fn) << r.id;
+    }
+    EXPECT_NE(FindEntry(wxEVT_XYPAD, ID_OSCXYPAD + 15), nullptr);
+    // Past the sixteenth control of a kind, and the Window menu: no route.
+    EXPECT_EQ(FindEntry(wxEVT_COMMAND_BUTTON_CLICKED, ID_OSCBUTTON + 16), nullptr);
+    EXPECT_EQ(FindEntry(wxEVT_XYPAD, ID_OSCXYPAD + 16), nullptr);
+    EXPECT_EQ(FindEntry(wxEVT_COMMAND_MENU_SELECTED, ID_WINDOWNEXT), nullptr);
+    EXPECT_EQ(FindEntry(wxEVT_COMMAND_MENU_SELECTED, ID_CONVERTEOL), nullptr);
+    EXPECT_EQ(FindEntry(wxEVT_CLOSE_WINDOW, wxID_ANY), nullptr);
+
+    // 111 entries when each routed control identifier counts as one entry
+    // and the language range as one.
+    size_t n = 0;
+    for (const wxEventTableEntry* e = WindowTable::Table().entries; e->m_fn; ++e)
+        n += (e->m_lastId != wxID_ANY && e->m_lastId - e->m_id + 1 == 16) ? 16 : 1;
+    EXPECT_EQ(n, 111u);
+}
+
 TEST_F(MainWindowTest, ExecButtonClickAndEnterReachTheFrame)
 {
-    CommandSpy spy;
-    win->PushEventHandler(&spy);
+    CommandSpy spy(win);
 
     wxButton* button = wxDynamicCast(win->FindWindow(ID_EXECCHUCK), wxButton);
     ASSERT_NE(button, nullptr);
@@ -42,21 +301,82 @@ TEST_F(MainWindowTest, ExecButtonClickAndEnterReachTheFrame)
     sim.MouseMove(vt::ScreenCentre(button));
     Pump(50);
     sim.MouseClick();
-    EXPECT_TRUE(vt::PumpUntil([&] {
-        for (auto& s : spy.seen)
-            if (s.first == wxEVT_COMMAND_BUTTON_CLICKED && s.second == ID_EXECCHUCK)
-                return true;
-        return false;
-    }));
+    EXPECT_TRUE(vt::PumpUntil([&] { return spy.Saw(wxEVT_COMMAND_BUTTON_CLICKED, ID_EXECCHUCK); }));
 
     win->GetFileField()->SetFocus();
     Pump(50);
     sim.Char(WXK_RETURN);
-    EXPECT_TRUE(vt::PumpUntil([&] {
-        for (auto& s : spy.seen)
-            if (s.first == wxEVT_COMMAND_TEXT_ENTER && s.second == ID_CHUCKFILENAME)
-                return true;
-        return false;
-    }));
-    win->PopEventHandler();
+    EXPECT_TRUE(vt::PumpUntil([&] { return spy.Saw(wxEVT_COMMAND_TEXT_ENTER, ID_CHUCKFILENAME); }));
+}
+
+TEST_F(MainWindowTest, DisabledItemsShortcutsDoNothing)
+{
+    CommandSpy spy(win);
+    win->GetFileField()->SetFocus();
+    Pump(50);
+    wxUIActionSimulator sim;
+    sim.Char('f', wxMOD_CONTROL);
+    sim.Char(WXK_F3);
+    sim.Char('g', wxMOD_CONTROL);
+    sim.Char('t', wxMOD_CONTROL);  // an enabled one, to know input arrived
+    ASSERT_TRUE(vt::PumpUntil([&] { return spy.Saw(wxEVT_COMMAND_MENU_SELECTED, ID_FOLDTOGGLE); }));
+    EXPECT_FALSE(spy.Saw(wxEVT_COMMAND_MENU_SELECTED, wxID_FIND));
+    EXPECT_FALSE(spy.Saw(wxEVT_COMMAND_MENU_SELECTED, ID_FINDNEXT));
+    EXPECT_FALSE(spy.Saw(wxEVT_COMMAND_MENU_SELECTED, ID_GOTO));
+}
+
+TEST(MainWindowStart, RelativeLastFileIsLoadedAbsoluteWhileTheFieldKeepsIt)
+{
+    std::string dir = vt::TempDir();
+    vt::WriteFile(dir + "/rel.ck", "// @slider \"a\"\n");
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    {
+        LastFile set("sub/../rel.ck");
+        OSCWindow* w = new OSCWindow();
+        EXPECT_EQ(w->GetFileField()->GetValue(), "sub/../rel.ck");
+        EXPECT_EQ(w->GetEditor()->GetFilename(), wxString(dir + "/rel.ck"));
+        EXPECT_EQ(w->GetEditor()->GetText(), "// @slider \"a\"\n");
+        EXPECT_FALSE(w->GetEditor()->Modified());
+        vt::DestroyWindow(w);
+    }
+    ASSERT_EQ(chdir(old), 0);
+}
+
+TEST(MainWindowStart, BadLastFileStillOpensTheWindow)
+{
+    std::string dir = vt::TempDir();
+    std::string binary(4096, '\0');
+    for (size_t i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>((i * 7919) & 0xff);
+    vt::WriteFile(dir + "/binary.ck", binary);
+    std::string big;
+    big.reserve(20u << 20);
+    while (big.size() < (20u << 20))
+        big += "SinOsc s => dac; // @slider \"freq\" and a long comment to fill the line\n";
+    vt::WriteFile(dir + "/big.ck", big);
+
+    struct Case {
+        std::string path;
+        size_t minLength;
+    };
+    const Case cases[] = {
+        {dir + "/missing.ck", 0},
+        {dir, 0},  // a folder
+        {dir + "/binary.ck", 0},
+        {dir + "/big.ck", big.size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        LastFile set(c.path);
+        OSCWindow* w = new OSCWindow();
+        w->Show(true);
+        Pump(50);
+        EXPECT_TRUE(w->IsShown());
+        EXPECT_EQ(w->GetFileField()->GetValue(), wxString(c.path));
+        EXPECT_GE(static_cast<size_t>(w->GetEditor()->GetLength()), c.minLength);
+        EXPECT_FALSE(w->GetEditor()->Modified());
+        vt::DestroyWindow(w);
+    }
 }

@@ -1,0 +1,204 @@
+// The editor's own state and its file loading and saving.
+#include "tests/support.h"
+
+#include <wx/filedlg.h>
+#include <wx/frame.h>
+#include <wx/testing.h>
+
+#include <sys/stat.h>
+
+#include "editor/edit.h"
+
+namespace {
+
+class EditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "edit test");
+        edit = new Edit(frame, wxID_ANY, wxDefaultPosition, wxSize(600, 400));
+        frame->Show();
+        dir = vt::TempDir();
+    }
+    void TearDown() override { vt::DestroyWindow(frame); }
+
+    wxFrame* frame = nullptr;
+    Edit* edit = nullptr;
+    std::string dir;
+};
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+TEST(CommonPrefs, FixedFlagsInFieldOrder)
+{
+    const bool expected[] = {true, true, true, false, false, false, false, false, true, false, false};
+    const bool actual[] = {g_CommonPrefs.syntaxEnable,      g_CommonPrefs.foldEnable,
+                           g_CommonPrefs.indentEnable,      g_CommonPrefs.readOnlyInitial,
+                           g_CommonPrefs.overTypeInitial,   g_CommonPrefs.wrapModeInitial,
+                           g_CommonPrefs.displayEOLEnable,  g_CommonPrefs.indentGuideEnable,
+                           g_CommonPrefs.lineNumberEnable,  g_CommonPrefs.longLineOnEnable,
+                           g_CommonPrefs.whiteSpaceEnable};
+    for (size_t i = 0; i < sizeof expected; ++i)
+        EXPECT_EQ(actual[i], expected[i]) << "field " << i;
+}
+
+TEST_F(EditTest, NewEditorIsEmptyPlainAndEditable)
+{
+    EXPECT_EQ(edit->GetText(), "");
+    EXPECT_EQ(edit->GetFilename(), "");
+    EXPECT_FALSE(edit->Modified());
+    EXPECT_EQ(edit->GetName(), wxSTCNameStr);
+    EXPECT_FALSE(edit->GetViewEOL());
+    EXPECT_FALSE(edit->GetIndentationGuides());
+    EXPECT_EQ(edit->GetEdgeMode(), wxSTC_EDGE_NONE);
+    EXPECT_EQ(edit->GetViewWhiteSpace(), wxSTC_WS_INVISIBLE);
+    EXPECT_FALSE(edit->GetOvertype());
+    EXPECT_FALSE(edit->GetReadOnly());
+    EXPECT_EQ(edit->GetWrapMode(), wxSTC_WRAP_NONE);
+    EXPECT_EQ(edit->GetLayoutCache(), wxSTC_CACHE_PAGE);
+    EXPECT_EQ(edit->GetLineNrMarginWidth(), edit->TextWidth(wxSTC_STYLE_LINENUMBER, "_999999"));
+    EXPECT_GT(edit->GetLineNrMarginWidth(), 0);
+    EXPECT_EQ(edit->GetFoldingMarginWidth(), 16);
+    EXPECT_EQ(edit->GetMarginWidth(0), 0);
+    ASSERT_NE(edit->GetLanguageInfo(), nullptr);
+    EXPECT_STREQ(edit->GetLanguageInfo()->name, wxT("<default>"));
+}
+
+TEST_F(EditTest, LoadingMissingAndEmptyFiles)
+{
+    // A missing file: empty and unmodified under its name, so that a save
+    // after an edit creates it.
+    std::string missing = dir + "/new.ck";
+    edit->SetText("old text");
+    EXPECT_TRUE(edit->LoadFile(wxString(missing)));
+    EXPECT_EQ(edit->GetText(), "");
+    EXPECT_FALSE(edit->Modified());
+    EXPECT_FALSE(edit->CanUndo());
+    EXPECT_EQ(edit->GetFilename(), wxString(missing));
+    edit->AddText("1 => int a;\n");
+    EXPECT_TRUE(edit->Modified());
+    EXPECT_TRUE(edit->SaveFile());
+    EXPECT_EQ(vt::ReadFile(missing), "1 => int a;\n");
+    EXPECT_FALSE(edit->Modified());
+
+    std::string empty = vt::WriteFile(dir + "/empty.ck", "");
+    edit->AddText("x");
+    EXPECT_TRUE(edit->LoadFile(wxString(empty)));
+    EXPECT_EQ(edit->GetText(), "");
+    EXPECT_FALSE(edit->Modified());
+}
+
+TEST_F(EditTest, ReloadWithEmptyNameDropsChanges)
+{
+    std::string path = vt::WriteFile(dir + "/a.ck", "on disk\n");
+    edit->LoadFile(wxString(path));
+    edit->AddText("unsaved ");
+    EXPECT_TRUE(edit->Modified());
+    edit->LoadFile(wxString());
+    EXPECT_EQ(edit->GetText(), "on disk\n");
+    EXPECT_EQ(edit->GetFilename(), wxString(path));
+    EXPECT_FALSE(edit->Modified());
+}
+
+TEST_F(EditTest, SaveWritesNothingWhenUnmodifiedOrReadOnly)
+{
+    // No dialog may appear: wxTEST_DIALOG fails on an unexpected one.
+    VT_NO_DIALOG(EXPECT_TRUE(edit->SaveFile()));  // no name, not modified
+
+    std::string path = vt::WriteFile(dir + "/keep.ck", "disk\n");
+    edit->LoadFile(wxString(path));
+    EXPECT_TRUE(edit->SaveFile());
+    edit->AddText("changed ");
+    edit->SetReadOnly(true);
+    EXPECT_FALSE(edit->Modified());
+    VT_NO_DIALOG(EXPECT_TRUE(edit->SaveFile()));
+    EXPECT_EQ(vt::ReadFile(path), "disk\n");
+    edit->SetReadOnly(false);
+    EXPECT_TRUE(edit->Modified());
+}
+
+TEST_F(EditTest, SaveUnderANameKeepsTheFileName)
+{
+    std::string first = vt::WriteFile(dir + "/first.ck", "one\n");
+    edit->LoadFile(wxString(first));
+    edit->AddText("two ");
+    std::string other = dir + "/other.ck";
+    EXPECT_TRUE(edit->SaveFile(wxString(other)));
+    EXPECT_EQ(vt::ReadFile(other), "two one\n");
+    EXPECT_EQ(edit->GetFilename(), wxString(first));
+    EXPECT_FALSE(edit->Modified());
+    EXPECT_TRUE(edit->SaveFile());  // nothing to save until the next edit
+    EXPECT_EQ(vt::ReadFile(first), "one\n");
+
+    // Also unmodified text is written under a given name.
+    std::string third = dir + "/third.ck";
+    EXPECT_TRUE(edit->SaveFile(wxString(third)));
+    EXPECT_EQ(vt::ReadFile(third), "two one\n");
+}
+
+TEST_F(EditTest, FailedWriteKeepsTheTextModified)
+{
+    vt::WriteFile(dir + "/plain", "x");
+    const std::string targets[] = {"/dev/full", dir, dir + "/plain/under.ck"};
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        edit->SetFilename(wxString(target));
+        edit->SetText("precious text\n");
+        EXPECT_TRUE(edit->Modified());
+        EXPECT_FALSE(edit->SaveFile());
+        EXPECT_TRUE(edit->Modified());
+        EXPECT_EQ(edit->GetText(), "precious text\n");
+        EXPECT_EQ(edit->GetFilename(), wxString(target));
+        EXPECT_FALSE(edit->SaveFile(wxString(target)));
+        EXPECT_TRUE(edit->Modified());
+    }
+}
+
+TEST_F(EditTest, SaveAsksForANameWhenThereIsNone)
+{
+    edit->SetText("named later\n");
+    std::string path = dir + "/chosen.ck";
+    wxTEST_DIALOG(EXPECT_FALSE(edit->SaveFile()),
+                  vt::ExpectFile(wxString(), wxID_CANCEL));
+    EXPECT_EQ(edit->GetFilename(), "");
+    EXPECT_TRUE(edit->Modified());
+    EXPECT_FALSE(Exists(path));
+
+    wxTEST_DIALOG(EXPECT_TRUE(edit->SaveFile()),
+                  vt::ExpectFile(wxString(path)));
+    EXPECT_EQ(edit->GetFilename(), wxString(path));
+    EXPECT_EQ(vt::ReadFile(path), "named later\n");
+    EXPECT_FALSE(edit->Modified());
+}
+
+TEST_F(EditTest, LoadWithADialog)
+{
+    std::string path = vt::WriteFile(dir + "/picked.ck", "picked\n");
+    wxTEST_DIALOG(EXPECT_FALSE(edit->LoadFile()),
+                  vt::ExpectFile(wxString(), wxID_CANCEL));
+    EXPECT_EQ(edit->GetFilename(), "");
+    wxTEST_DIALOG(EXPECT_TRUE(edit->LoadFile()),
+                  vt::ExpectFile(wxString(path)));
+    EXPECT_EQ(edit->GetFilename(), wxString(path));
+    EXPECT_EQ(edit->GetText(), "picked\n");
+}
+
+TEST_F(EditTest, LoadWhileReadOnlyReplacesTheText)
+{
+    std::string a = vt::WriteFile(dir + "/a.txt", "text of a\n");
+    std::string b = vt::WriteFile(dir + "/b.txt", "text of b\n");
+    edit->LoadFile(wxString(a));
+    edit->SetReadOnly(true);
+    edit->LoadFile(wxString(b));
+    // The text on screen is the one of the file named, so no later save
+    // can write a's text into b.
+    EXPECT_EQ(edit->GetText(), "text of b\n");
+    EXPECT_EQ(edit->GetFilename(), wxString(b));
+    EXPECT_TRUE(edit->GetReadOnly());  // no language took over the view
+}
