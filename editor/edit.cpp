@@ -67,7 +67,10 @@ bool Edit::LoadFile(const wxString& filename)
     const bool readOnly = GetReadOnly();
     SetReadOnly(false);
     ClearAll();
-    wxStyledTextCtrl::LoadFile(m_filename);
+    // Only regular files are read: the toolkit's reader takes a folder's or
+    // a device's size for the file's and fails on it, or blocks on a pipe.
+    if (wxFileName::Exists(m_filename, wxFILE_EXISTS_REGULAR))
+        wxStyledTextCtrl::LoadFile(m_filename);
     EmptyUndoBuffer();
 
     wxFileName fname(m_filename);

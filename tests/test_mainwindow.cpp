@@ -364,6 +364,7 @@ TEST(MainWindowStart, BadLastFileStillOpensTheWindow)
     const Case cases[] = {
         {dir + "/missing.ck", 0},
         {dir, 0},  // a folder
+        {"/dev/zero", 0},
         {dir + "/binary.ck", 0},
         {dir + "/big.ck", big.size()},
     };
