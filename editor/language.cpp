@@ -1,7 +1,18 @@
 // Choosing a language from a file name and applying it to the editor.
 #include "editor/edit.h"
 
+#include <wx/gdicmn.h>
+
 namespace {
+
+// The colour database's value for a name. Building a wxColour from the name
+// would ask GTK first, which knows other values (and "DARK BLUE"); a name the
+// database lacks draws black rather than handing the editor an invalid colour.
+wxColour NamedColour(const wxString& name)
+{
+    const wxColour colour = wxTheColourDatabase->Find(name);
+    return colour.IsOk() ? colour : *wxBLACK;
+}
 
 wxFont BaseFont(int size = 10, const wxString& face = wxEmptyString)
 {
@@ -46,15 +57,15 @@ bool Edit::InitializePrefs(const wxString& name)
     m_language = curInfo;
 
     SetMarginType(m_LineNrID, wxSTC_MARGIN_NUMBER);
-    StyleSetForeground(wxSTC_STYLE_LINENUMBER, wxColour(wxT("DARK GREY")));
+    StyleSetForeground(wxSTC_STYLE_LINENUMBER, NamedColour(wxT("DARK GREY")));
     StyleSetBackground(wxSTC_STYLE_LINENUMBER, *wxWHITE);
     SetMarginWidth(m_LineNrID, 0);
 
     for (int n = 0; n < wxSTC_STYLE_LASTPREDEFINED; ++n)
         StyleSetFont(n, BaseFont());
 
-    StyleSetForeground(wxSTC_STYLE_DEFAULT, wxColour(wxT("DARK GREY")));
-    StyleSetForeground(wxSTC_STYLE_INDENTGUIDE, wxColour(wxT("DARK GREY")));
+    StyleSetForeground(wxSTC_STYLE_DEFAULT, NamedColour(wxT("DARK GREY")));
+    StyleSetForeground(wxSTC_STYLE_INDENTGUIDE, NamedColour(wxT("DARK GREY")));
 
     if (g_CommonPrefs.syntaxEnable) {
         int keywordnr = 0;
@@ -64,9 +75,9 @@ bool Edit::InitializePrefs(const wxString& name)
             const StyleInfo& curType = g_StylePrefs[curInfo->styles[n].type];
             StyleSetFont(n, BaseFont(curType.fontsize, curType.fontname ? curType.fontname : wxT("")));
             if (curType.foreground)
-                StyleSetForeground(n, wxColour(curType.foreground));
+                StyleSetForeground(n, NamedColour(curType.foreground));
             if (curType.background)
-                StyleSetBackground(n, wxColour(curType.background));
+                StyleSetBackground(n, NamedColour(curType.background));
             StyleSetBold(n, (curType.fontstyle & mySTC_STYLE_BOLD) > 0);
             StyleSetItalic(n, (curType.fontstyle & mySTC_STYLE_ITALIC) > 0);
             StyleSetUnderline(n, (curType.fontstyle & mySTC_STYLE_UNDERL) > 0);
