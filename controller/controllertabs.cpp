@@ -1,7 +1,96 @@
 // Controller tabs built from the control declarations of a text.
 #include "controller/oscwindow.h"
 
-void OSCWindow::createControllerTabs(wxString, wxString) {}
-void OSCWindow::parseFileContent(wxString, wxPanel*) {}
-void OSCWindow::createControl(wxPanel*, wxFlexGridSizer*, ctrl_type, wxString, int) {}
-void OSCWindow::OnCloseControl(wxCommandEvent&) {}
+#include <wx/button.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/tglbtn.h>
+
+#include "controller/declarations.h"
+#include "controller/xypad.h"
+
+void OSCWindow::createControllerTabs(wxString fname, wxString fileContent)
+{
+    wxPanel* page = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel"));
+    notebook->AddPage(page, wxT("ctrl \"") + fname + wxT("\""), true);
+
+    wxFlexGridSizer* pageSizer = new wxFlexGridSizer(2, 1, 0, 0);
+    pageSizer->AddGrowableCol(0);
+    pageSizer->AddGrowableRow(1);
+    page->SetSizer(pageSizer);
+
+    wxButton* closeButton = new wxButton(page, ID_CLOSECONTROL, wxT("Close"), wxDefaultPosition,
+                                         wxDefaultSize, wxBU_EXACTFIT | wxNO_BORDER,
+                                         wxDefaultValidator, wxT("closebutton ") + fname);
+    pageSizer->Add(closeButton, 0, 0, 0);
+
+    wxPanel* panel = new wxPanel(page, -1, wxDefaultPosition, wxDefaultSize,
+                                 wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel"));
+    // Centring flags beside wxEXPAND would do nothing (and the toolkit asserts).
+    pageSizer->Add(panel, 0, wxEXPAND | wxALL, 0);
+
+    parseFileContent(fileContent, panel);
+
+    pageSizer->Fit(page);
+    pageSizer->SetSizeHints(page);
+    topsizer->Fit(this);
+    topsizer->SetSizeHints(this);
+}
+
+void OSCWindow::parseFileContent(wxString fileContent, wxPanel* panel)
+{
+    const wxStringCharType* text = fileContent.wx_str();
+    const ControlLayout layout = buildControlLayout(std::wstring_view(text, fileContent.length()));
+
+    wxFlexGridSizer* grid = new wxFlexGridSizer(static_cast<int>(layout.columns), 0, 0);
+    for (size_t col = 0; col < layout.growableColumns; ++col)
+        grid->AddGrowableCol(col);
+    if (layout.columns > 0) {
+        const size_t rows = (layout.controls.size() + layout.columns - 1) / layout.columns;
+        for (size_t row = 0; row < rows; ++row)
+            grid->AddGrowableRow(row);
+    }
+    panel->SetSizer(grid);
+
+    for (const ControlDeclaration& control : layout.controls)
+        createControl(panel, grid, control.kind, wxString(control.name), control.index);
+
+    grid->Fit(panel);
+    grid->SetSizeHints(panel);
+}
+
+void OSCWindow::createControl(wxPanel* panel, wxFlexGridSizer* gridSizer, ctrl_type type,
+                              wxString name, int nr)
+{
+    switch (type) {
+    case OSCBUTTON:
+        gridSizer->Add(new wxButton(panel, ID_OSCBUTTON + nr, name), 0, wxALL, 5);
+        break;
+    case OSCTOGGLE:
+        gridSizer->Add(new wxToggleButton(panel, ID_OSCTOGGLE + nr, name), 0, wxALL, 5);
+        break;
+    case OSCSLIDER: {
+        wxFlexGridSizer* cell = new wxFlexGridSizer(2, 1, 0, 0);
+        cell->Add(new wxStaticText(panel, -1, name), 0, wxALL, 5);
+        cell->Add(new wxSlider(panel, ID_OSCSLIDER + nr, 0, 0, 1000, wxDefaultPosition,
+                               wxSize(200, -1), wxSL_HORIZONTAL),
+                  0, wxALL, 5);
+        gridSizer->Add(cell, 0, 0, 0);
+        break;
+    }
+    case OSCXYPAD: {
+        wxFlexGridSizer* cell = new wxFlexGridSizer(2, 1, 0, 0);
+        cell->Add(new wxStaticText(panel, -1, name), 0, wxALL, 5);
+        cell->Add(new XYPadControl(panel, ID_OSCXYPAD + nr, wxDefaultPosition, wxSize(200, 200)),
+                  0, wxALL, 5);
+        gridSizer->Add(cell, 0, 0, 0);
+        break;
+    }
+    }
+}
+
+void OSCWindow::OnCloseControl(wxCommandEvent&)
+{
+    notebook->DeletePage(notebook->GetSelection());
+}

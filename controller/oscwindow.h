@@ -9,6 +9,8 @@
 #include <wx/textctrl.h>
 #include <wx/panel.h>
 
+#include "controller/declarations.h"  // ctrl_type
+
 class Edit;
 class PreferencesDialog;
 class XYPadEvent;
@@ -23,8 +25,6 @@ enum {
     ID_OSCXYPAD = 15300,
     ID_PREFERENCESDIALOG = 10004
 };
-
-enum ctrl_type { OSCBUTTON = 0, OSCSLIDER = 1, OSCTOGGLE = 2, OSCXYPAD = 3 };
 
 class OSCWindow : public wxFrame {
 public:
