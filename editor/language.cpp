@@ -5,15 +5,6 @@
 
 namespace {
 
-// The colour database's value for a name. Building a wxColour from the name
-// would ask GTK first, which knows other values (and "DARK BLUE"); a name the
-// database lacks draws black rather than handing the editor an invalid colour.
-wxColour NamedColour(const wxString& name)
-{
-    const wxColour colour = wxTheColourDatabase->Find(name);
-    return colour.IsOk() ? colour : *wxBLACK;
-}
-
 wxFont BaseFont(int size = 10, const wxString& face = wxEmptyString)
 {
     return wxFont(size, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, face,

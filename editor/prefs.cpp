@@ -1,5 +1,6 @@
 #include "editor/prefs.h"
 
+#include <wx/gdicmn.h>
 #include <wx/intl.h>
 #include <wx/string.h>
 #include <wx/stc/stc.h>
@@ -196,3 +197,9 @@ const int g_LanguagePrefsSize = sizeof(g_LanguagePrefs) / sizeof(g_LanguagePrefs
 
 #undef NO_STYLES4
 #undef NO_STYLE
+
+wxColour NamedColour(const wxString& name)
+{
+    const wxColour colour = wxTheColourDatabase->Find(name);
+    return colour.IsOk() ? colour : *wxBLACK;
+}

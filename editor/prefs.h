@@ -1,7 +1,14 @@
 // Fixed language, style and keyword tables of the editor, and its common flags.
 #pragma once
 
+#include <wx/colour.h>
 #include <wx/defs.h>
+#include <wx/string.h>
+
+// The colour database's value for a name. Building a wxColour from the name
+// would ask GTK first, which knows other values (and "DARK BLUE"); a name the
+// database lacks draws black rather than handing the editor an invalid colour.
+wxColour NamedColour(const wxString& name);
 
 struct CommonInfo {
     bool syntaxEnable;
