@@ -6,7 +6,7 @@ set -eu
 
 pkgs="cmake make g++ pkg-config libwxgtk3.2-dev liboscpack-dev"
 if [ "${1:-}" = "test" ]; then
-  pkgs="$pkgs xvfb xauth libgtest-dev libbenchmark-dev chuck liblo-tools liblo-dev clang libclang-rt-14-dev"
+  pkgs="$pkgs xvfb xauth libgtest-dev libbenchmark-dev chuck liblo-tools liblo-dev clang libclang-rt-14-dev fonts-dejavu-core"
 fi
 
 missing=""
@@ -20,4 +20,4 @@ done
 echo "installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
