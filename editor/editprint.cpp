@@ -1,0 +1,127 @@
+#include "editor/editprint.h"
+
+#include <wx/dc.h>
+
+#include "editor/edit.h"
+
+int MillimetresToUnits(int mm, int ppi)
+{
+    return static_cast<int>((mm * ppi) / 25.4);
+}
+
+void PageRects(const wxSize& paperMM, const wxPoint& marginTopLeftMM,
+               const wxPoint& marginBottomRightMM, const wxSize& ppi,
+               wxRect* pageRect, wxRect* printRect)
+{
+    const int width = MillimetresToUnits(paperMM.x, ppi.x);
+    const int height = MillimetresToUnits(paperMM.y, ppi.y);
+    const int left = MillimetresToUnits(marginTopLeftMM.x, ppi.x);
+    const int top = MillimetresToUnits(marginTopLeftMM.y, ppi.y);
+    const int right = MillimetresToUnits(marginBottomRightMM.x, ppi.x);
+    const int bottom = MillimetresToUnits(marginBottomRightMM.y, ppi.y);
+    *pageRect = wxRect(0, 0, width, height);
+    *printRect = wxRect(left, top, width - (left + right), height - (top + bottom));
+}
+
+wxRealPoint PrintUserScale(const wxSize& ppiScreen, const wxSize& ppiPrinter,
+                           const wxSize& dcSize, const wxSize& pageSizePixels)
+{
+    wxSize screen = ppiScreen.x == 0 ? wxSize(96, 96) : ppiScreen;
+    wxSize printer = ppiPrinter.x == 0 ? screen : ppiPrinter;
+    const int denomX = pageSizePixels.x * screen.x;
+    const int denomY = pageSizePixels.y * screen.y;
+    // A page the toolkit has not measured would give an infinite scale.
+    const double scaleX = denomX != 0 ? double(dcSize.x * printer.x) / double(denomX) : 1.0;
+    const double scaleY = denomY != 0 ? double(dcSize.y * printer.y) / double(denomY) : 1.0;
+    return wxRealPoint(scaleX, scaleY);
+}
+
+EditPrint::EditPrint(Edit* edit, const char* title)
+    : wxPrintout(wxString(title ? title : ""))
+{
+    m_edit = edit;
+    m_printed = 0;
+    m_pageRect = wxRect(0, 0, 0, 0);
+    m_printRect = wxRect(0, 0, 0, 0);
+}
+
+EditPrint::~EditPrint()
+{
+}
+
+bool EditPrint::OnBeginDocument(int startPage, int endPage)
+{
+    return wxPrintout::OnBeginDocument(startPage, endPage);
+}
+
+void EditPrint::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo)
+{
+    *minPage = 0;
+    *maxPage = 0;
+    *selPageFrom = 0;
+    *selPageTo = 0;
+    m_pageStarts.clear();
+
+    wxDC* dc = GetDC();
+    if (!dc)
+        return;
+    PrintScaling(dc);
+
+    wxSize ppiScreen;
+    GetPPIScreen(&ppiScreen.x, &ppiScreen.y);
+    PageRects(g_pageSetupData->GetPaperSize(), g_pageSetupData->GetMarginTopLeft(),
+              g_pageSetupData->GetMarginBottomRight(), ppiScreen, &m_pageRect, &m_printRect);
+
+    // Measure page after page. A rectangle in which no line fits makes no
+    // progress and would count forever, so counting ends there.
+    m_printed = 0;
+    const int length = m_edit->GetLength();
+    if (m_printRect.width > 0 && m_printRect.height > 0) {
+        while (m_printed < length) {
+            const int next = m_edit->FormatRange(false, m_printed, length, dc, dc, m_printRect, m_pageRect);
+            if (next <= m_printed)
+                break;
+            m_pageStarts.push_back(m_printed);
+            m_printed = next;
+        }
+    }
+    m_printed = 0;
+
+    *maxPage = static_cast<int>(m_pageStarts.size());
+    *minPage = *maxPage > 0 ? 1 : 0;
+    *selPageFrom = *minPage;
+    *selPageTo = *maxPage;
+}
+
+bool EditPrint::HasPage(int page)
+{
+    return page >= 1 && page <= static_cast<int>(m_pageStarts.size());
+}
+
+bool EditPrint::OnPrintPage(int page)
+{
+    wxDC* dc = GetDC();
+    if (!dc)
+        return false;
+    PrintScaling(dc);
+
+    if (page >= 1 && page <= static_cast<int>(m_pageStarts.size()))
+        m_printed = m_pageStarts[page - 1];
+    else if (page == 1)
+        m_printed = 0;
+    m_printed = m_edit->FormatRange(true, m_printed, m_edit->GetLength(), dc, dc, m_printRect, m_pageRect);
+    return true;
+}
+
+bool EditPrint::PrintScaling(wxDC* dc)
+{
+    if (!dc)
+        return false;
+    wxSize ppiScreen, ppiPrinter, pageSize;
+    GetPPIScreen(&ppiScreen.x, &ppiScreen.y);
+    GetPPIPrinter(&ppiPrinter.x, &ppiPrinter.y);
+    GetPageSizePixels(&pageSize.x, &pageSize.y);
+    const wxRealPoint scale = PrintUserScale(ppiScreen, ppiPrinter, dc->GetSize(), pageSize);
+    dc->SetUserScale(scale.x, scale.y);
+    return true;
+}

@@ -1,0 +1,53 @@
+// Printout of the editor's text, and the page arithmetic it rests on.
+#pragma once
+
+#include <wx/cmndata.h>
+#include <wx/gdicmn.h>
+#include <wx/prntbase.h>
+
+#include <vector>
+
+class Edit;
+
+// The program's one print-data and one page-setup record, kept for the whole
+// run by the main window's module; the printout reads paper and margins from
+// the page-setup record.
+extern wxPrintData* g_printData;
+extern wxPageSetupDialogData* g_pageSetupData;
+
+// Millimetres to drawing units at `ppi` dots per inch, truncated towards zero.
+int MillimetresToUnits(int mm, int ppi);
+
+// The whole page at the origin and the part of it inside the margins, in
+// drawing units at the screen resolution `ppi`, from millimetre values.
+void PageRects(const wxSize& paperMM, const wxPoint& marginTopLeftMM,
+               const wxPoint& marginBottomRightMM, const wxSize& ppi,
+               wxRect* pageRect, wxRect* printRect);
+
+// The user scale that makes one logical unit one screen pixel's worth of
+// paper. A screen resolution of 0 counts as 96 dpi, a printer resolution of
+// 0 as the screen's.
+wxRealPoint PrintUserScale(const wxSize& ppiScreen, const wxSize& ppiPrinter,
+                           const wxSize& dcSize, const wxSize& pageSizePixels);
+
+class EditPrint : public wxPrintout {
+public:
+    EditPrint(Edit* edit, const char* title = "");
+    ~EditPrint() override;
+
+    bool OnBeginDocument(int startPage, int endPage) override;
+    bool HasPage(int page) override;
+    bool OnPrintPage(int page) override;
+    void GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo) override;
+
+private:
+    bool PrintScaling(wxDC* dc);
+
+    Edit* m_edit;
+    int m_printed;
+    wxRect m_pageRect;
+    wxRect m_printRect;
+    // Text position where each counted page begins, so that any page can be
+    // drawn by itself (the preview moves back, jumps and redraws on zoom).
+    std::vector<int> m_pageStarts;
+};
