@@ -413,3 +413,22 @@ TEST_F(PrintCommandTest, PreviewOpensSizedAndCentredOnTheMainWindow)
     EXPECT_TRUE(vt::PumpUntil([] { return FindPreviewFrame() == nullptr; }));
     EXPECT_TRUE(win->IsEnabled());
 }
+
+TEST_F(PrintCommandTest, PreviewOfWindowPastTheDisplayEdgeStillOpens)
+{
+    win->GetEditor()->SetText(wxT("SinOsc s => dac;\n"));
+    const wxSize display = wxGetDisplaySize();
+    win->Move(display.x - 10, display.y - 10);
+    Pump(100);
+    const wxRect rect = win->DeterminePrintSize();
+    ASSERT_LE(rect.width, 0);
+    ASSERT_LE(rect.height, 0);
+
+    vt::SendMenu(win, wxID_PREVIEW);
+    wxPreviewFrame* frame = nullptr;
+    ASSERT_TRUE(vt::PumpUntil([&] { return (frame = FindPreviewFrame()) != nullptr && frame->IsShown(); }));
+    EXPECT_GT(frame->GetSize().x, 100);
+    EXPECT_GT(frame->GetSize().y, 100);
+    frame->Close(true);
+    EXPECT_TRUE(vt::PumpUntil([] { return FindPreviewFrame() == nullptr; }));
+}
