@@ -1,4 +1,21 @@
 // "exec chuck": running the interpreter on the file of the file field.
 #include "controller/oscwindow.h"
 
-void OSCWindow::OnExecChuck(wxCommandEvent&) {}
+#include <wx/utils.h>
+
+#include "controller/chuckrun.h"
+#include "editor/edit.h"
+
+void OSCWindow::OnExecChuck(wxCommandEvent&)
+{
+    const wxString interpreter = chuckInterpreterPath(chuck_path);
+    const ChuckRun run = chuckRunFor(chuckFileName->GetValue());
+    last_chuck_file = run.lastFile;
+
+    // An argument vector, not a command line: no blank or quote in the path
+    // or the file name can split it or add arguments.
+    const wchar_t* argv[] = { interpreter.wc_str(), run.argument.wc_str(), nullptr };
+    wxExecute(argv, wxEXEC_ASYNC, nullptr);
+
+    createControllerTabs(run.tabName, m_edit->GetText());
+}

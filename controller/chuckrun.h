@@ -1,0 +1,17 @@
+// What "exec chuck" derives from the settings and the file field, without
+// any window: the interpreter's path and the three names of the run.
+#pragma once
+
+#include <wx/string.h>
+
+// The interpreter: "bin" appended to the directories of `chuckPath` and its
+// name replaced by "chuck" (an extension it has stays).
+wxString chuckInterpreterPath(const wxString& chuckPath);
+
+struct ChuckRun {
+    wxString lastFile;  // the field text reassembled as a native path
+    wxString argument;  // the field text itself, handed on unchanged
+    wxString tabName;   // the file's full name, without its directories
+};
+
+ChuckRun chuckRunFor(const wxString& fieldText);

@@ -1,0 +1,375 @@
+// OSC output as a receiver on 127.0.0.1 sees it: the datagram of each kind of
+// control, the status line, the destination read at every send, failures.
+#include "tests/support.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <wx/button.h>
+#include <wx/panel.h>
+#include <wx/slider.h>
+#include <wx/statusbr.h>
+#include <wx/tglbtn.h>
+#include <wx/uiaction.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "controller/oscwindow.h"
+#include "controller/xypad.h"
+
+using vt::Pump;
+
+namespace {
+
+// A UDP socket bound on 127.0.0.1 (or another loopback address).
+class Receiver {
+public:
+    explicit Receiver(int port = 0, const char* host = "127.0.0.1")
+    {
+        fd_ = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        inet_pton(AF_INET, host, &a.sin_addr);
+        bound_ = bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        socklen_t len = sizeof a;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+    }
+    ~Receiver() { close(fd_); }
+    bool bound() const { return bound_; }
+    int port() const { return port_; }
+
+    // The next datagram, or nothing after `timeoutMs`; the toolkit goes on
+    // handling events meanwhile.
+    std::optional<std::string> Receive(int timeoutMs = 2000)
+    {
+        pollfd p { fd_, POLLIN, 0 };
+        if (!vt::PumpUntil([&] { return poll(&p, 1, 0) > 0; }, timeoutMs))
+            return std::nullopt;
+        char buf[2048];
+        ssize_t n = recv(fd_, buf, sizeof buf, 0);
+        if (n < 0)
+            return std::nullopt;
+        return std::string(buf, static_cast<size_t>(n));
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    bool bound_ = false;
+};
+
+// Whether some socket of this machine is bound to UDP `port`.
+bool UdpPortInUse(int port)
+{
+    char hex[8];
+    snprintf(hex, sizeof hex, ":%04X ", port);
+    for (const char* table : { "/proc/net/udp", "/proc/net/udp6" }) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            // "  sl  local_address rem_address ...": the local port ends the second field.
+            std::istringstream fields(line);
+            std::string sl, local;
+            fields >> sl >> local;
+            if ((local + " ").find(hex) != std::string::npos)
+                return true;
+        }
+    }
+    return false;
+}
+
+std::string Bytes(std::initializer_list<unsigned> b)
+{
+    std::string s;
+    for (unsigned c : b)
+        s.push_back(static_cast<char>(c));
+    return s;
+}
+
+// The 36 bytes that every datagram starts with.
+const std::string kHead = Bytes({ 0x23, 0x62, 0x75, 0x6e, 0x64, 0x6c, 0x65, 0x00, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0,
+    0, 0x1c, 0x2f, 0x76, 0x61, 0x6c, 0, 0, 0, 0, 0x2c, 0x69, 0x66, 0x66, 0, 0, 0, 0 });
+
+std::string Text(const wxString& s)
+{
+    return s.utf8_string();
+}
+
+std::string Hex(const std::string& s)
+{
+    static const char* d = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : s) {
+        if (!out.empty())
+            out += ' ';
+        out += d[c >> 4];
+        out += d[c & 15];
+    }
+    return out;
+}
+
+class OscOutputTest : public vt::WindowTest {
+protected:
+    void SetUp() override
+    {
+        savedHost = OSCWindow::osc_adress;
+        savedPort = OSCWindow::osc_port;
+        vt::WindowTest::SetUp();
+        ASSERT_TRUE(rx.bound());
+        OSCWindow::osc_adress = wxT("127.0.0.1");
+        OSCWindow::osc_port = rx.port();
+        panel = new wxPanel(win, wxID_ANY, wxPoint(0, 0), wxSize(400, 400));
+    }
+    void TearDown() override
+    {
+        vt::WindowTest::TearDown();
+        OSCWindow::osc_adress = savedHost;
+        OSCWindow::osc_port = savedPort;
+    }
+
+    std::string Status() const { return Text(win->GetStatusBar()->GetStatusText(0)); }
+
+    // A slider update from a real slider at `position`, as the toolkit sends it.
+    void MoveSlider(int id, int position)
+    {
+        wxSlider* slider = new wxSlider(panel, id, 0, 0, 1000, wxDefaultPosition, wxSize(200, -1));
+        slider->SetValue(position);
+        wxCommandEvent ev(wxEVT_SLIDER, id);
+        ev.SetEventObject(slider);
+        ev.SetInt(position);
+        slider->GetEventHandler()->ProcessEvent(ev);
+    }
+
+    void Toggle(wxToggleButton* toggle, bool in)
+    {
+        toggle->SetValue(in);
+        wxCommandEvent ev(wxEVT_TOGGLEBUTTON, toggle->GetId());
+        ev.SetEventObject(toggle);
+        ev.SetInt(in ? 1 : 0);
+        toggle->GetEventHandler()->ProcessEvent(ev);
+    }
+
+    Receiver rx;
+    wxPanel* panel = nullptr;
+    wxString savedHost;
+    long savedPort = 0;
+};
+
+}  // namespace
+
+TEST_F(OscOutputTest, SliderSendsTheWholeBundleAndShowsIt)
+{
+    MoveSlider(15103, 500);
+    auto got = rx.Receive();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(Hex(*got),
+              "23 62 75 6e 64 6c 65 00 00 00 00 00 00 00 00 01 00 00 00 1c 2f 76 61 6c 00 00 00 00 "
+              "2c 69 66 66 00 00 00 00 00 00 00 67 3f 00 00 00 00 00 00 00");
+    EXPECT_EQ(Status(), "OSC message: /val 103,0.500000,0.000000");
+}
+
+TEST_F(OscOutputTest, SliderPositionsBecomeNearestFloats)
+{
+    struct Case { int position; std::string tail; const char* status; };
+    const Case cases[] = {
+        { 333, Bytes({ 0, 0, 0, 0x64, 0x3e, 0xaa, 0x7e, 0xfa, 0, 0, 0, 0 }), "OSC message: /val 100,0.333000,0.000000" },
+        { 0, Bytes({ 0, 0, 0, 0x64, 0, 0, 0, 0, 0, 0, 0, 0 }), "OSC message: /val 100,0.000000,0.000000" },
+        { 1000, Bytes({ 0, 0, 0, 0x64, 0x3f, 0x80, 0, 0, 0, 0, 0, 0 }), "OSC message: /val 100,1.000000,0.000000" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        MoveSlider(15100, c.position);
+        auto got = rx.Receive();
+        ASSERT_TRUE(got);
+        EXPECT_EQ(Hex(*got), Hex(kHead + c.tail));
+        EXPECT_EQ(Status(), c.status);
+    }
+}
+
+TEST_F(OscOutputTest, ButtonClickSendsOneValuePerClick)
+{
+    wxButton* button = new wxButton(panel, 15000, wxT("go"), wxPoint(10, 10));
+    Pump(100);
+    wxUIActionSimulator sim;
+    sim.MouseMove(vt::ScreenCentre(button));
+    Pump(50);
+    for (int click = 0; click < 2; ++click) {
+        sim.MouseDown();
+        Pump(50);
+        sim.MouseUp();
+        auto got = rx.Receive();
+        ASSERT_TRUE(got) << "click " << click;
+        EXPECT_EQ(Hex(*got), Hex(kHead + Bytes({ 0, 0, 0, 0, 0x3f, 0x80, 0, 0, 0, 0, 0, 0 })));
+        Pump(100);
+        EXPECT_FALSE(rx.Receive(200)) << "a click sends exactly one value";
+    }
+    EXPECT_EQ(Status(), "OSC message: /val 0,1.000000,0.000000");
+}
+
+TEST_F(OscOutputTest, ToggleSendsItsStateAfterTheClick)
+{
+    wxToggleButton* toggle = new wxToggleButton(panel, 15205, wxT("on"), wxPoint(10, 10));
+    Toggle(toggle, true);
+    auto in = rx.Receive();
+    ASSERT_TRUE(in);
+    EXPECT_EQ(Hex(*in), Hex(kHead + Bytes({ 0, 0, 0, 0xcd, 0x3f, 0x80, 0, 0, 0, 0, 0, 0 })));
+    Toggle(toggle, false);
+    auto out = rx.Receive();
+    ASSERT_TRUE(out);
+    EXPECT_EQ(Hex(*out), Hex(kHead + Bytes({ 0, 0, 0, 0xcd, 0, 0, 0, 0, 0, 0, 0, 0 })));
+    EXPECT_EQ(Status(), "OSC message: /val 205,0.000000,0.000000");
+}
+
+TEST_F(OscOutputTest, PadPressSendsItsFractions)
+{
+    XYPadControl* pad = new XYPadControl(panel, 15300, wxPoint(0, 0), wxSize(200, 200));
+    Pump(100);
+    ASSERT_EQ(pad->GetClientSize(), wxSize(200, 200));
+    wxUIActionSimulator sim;
+    sim.MouseMove(pad->ClientToScreen(wxPoint(100, 100)));
+    Pump(50);
+    sim.MouseDown();
+    auto got = rx.Receive();
+    sim.MouseUp();
+    Pump(50);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(Hex(*got), Hex(kHead + Bytes({ 0, 0, 1, 0x2c, 0x3f, 0, 0, 0, 0x3f, 0, 0, 0 })));
+    EXPECT_EQ(Status(), "OSC message: /val 300,0.500000,0.500000");
+}
+
+TEST_F(OscOutputTest, UnroutedSeventeenthSliderSendsNothing)
+{
+    win->SetStatusText(wxT("before"), 0);
+    MoveSlider(15116, 500);
+    EXPECT_FALSE(rx.Receive(300));
+    EXPECT_EQ(Status(), "before");
+}
+
+TEST_F(OscOutputTest, PortUsesItsLow16Bits)
+{
+    Receiver low(70000 - 65536);
+    if (!low.bound())
+        GTEST_SKIP() << "port 4464 is taken on this machine";
+    OSCWindow::osc_port = 70000;
+    MoveSlider(15100, 500);
+    EXPECT_TRUE(low.Receive());
+}
+
+TEST_F(OscOutputTest, HostAndPortAreReadAtEverySend)
+{
+    Receiver other;
+    ASSERT_TRUE(other.bound());
+    MoveSlider(15100, 100);
+    EXPECT_TRUE(rx.Receive());
+
+    OSCWindow::osc_port = other.port();
+    MoveSlider(15100, 200);
+    EXPECT_TRUE(other.Receive());
+    EXPECT_FALSE(rx.Receive(200));
+
+    // Same port on another loopback address.
+    Receiver second(rx.port(), "127.0.0.2");
+    ASSERT_TRUE(second.bound());
+    OSCWindow::osc_port = rx.port();
+    OSCWindow::osc_adress = wxT("127.0.0.2");
+    MoveSlider(15100, 300);
+    EXPECT_TRUE(second.Receive());
+    EXPECT_FALSE(rx.Receive(200));
+}
+
+TEST_F(OscOutputTest, SocketFailureIsShownAndTheProgramGoesOn)
+{
+    // Connecting a UDP socket to a broadcast address is refused without
+    // SO_BROADCAST, so the packet library throws.
+    OSCWindow::osc_adress = wxT("127.255.255.255");
+    MoveSlider(15103, 500);
+    EXPECT_EQ(Status(), "OSC message /val 103 not sent: unable to connect udp socket");
+
+    // An unresolvable host is sent to 0.0.0.0, which raises no error.
+    OSCWindow::osc_adress = wxT("no-such-host.invalid");
+    MoveSlider(15101, 250);
+    EXPECT_EQ(Status(), "OSC message: /val 101,0.250000,0.000000");
+
+    OSCWindow::osc_adress = wxT("127.0.0.1");
+    while (rx.Receive(100)) {
+    }
+    MoveSlider(15102, 750);
+    EXPECT_TRUE(rx.Receive());
+    EXPECT_EQ(Status(), "OSC message: /val 102,0.750000,0.000000");
+}
+
+TEST_F(OscOutputTest, StatusUsesAPointInAnyLocale)
+{
+    std::string dir = vt::TempDir();
+    std::string cmd = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0)
+        GTEST_SKIP() << "cannot build a German locale here";
+    const char* oldLocpath = std::getenv("LOCPATH");
+    std::string saved = oldLocpath ? oldLocpath : "";
+    setenv("LOCPATH", dir.c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    ASSERT_EQ(wxString::Format(wxT("%f"), 0.5), wxT("0,500000"));
+
+    MoveSlider(15103, 500);
+    std::string status = Status();
+
+    std::setlocale(LC_NUMERIC, "C");
+    if (oldLocpath)
+        setenv("LOCPATH", saved.c_str(), 1);
+    else
+        unsetenv("LOCPATH");
+    EXPECT_EQ(status, "OSC message: /val 103,0.500000,0.000000");
+    EXPECT_TRUE(rx.Receive());
+}
+
+// liblo's dump tool, a receiver no one here wrote, decodes the datagram.
+TEST_F(OscOutputTest, OscdumpDecodesTheValue)
+{
+    if (access("/usr/bin/oscdump", X_OK) != 0)
+        GTEST_SKIP() << "oscdump is not installed";
+    int port;
+    {
+        Receiver probe;  // a free port for oscdump
+        port = probe.port();
+    }
+    std::string out = vt::TempDir() + "/oscdump.txt";
+    std::string portText = std::to_string(port);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        execl("/usr/bin/oscdump", "oscdump", "-L", portText.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // oscdump says nothing when it listens: wait until its port is bound.
+    bool listening = vt::PumpUntil([&] { return UdpPortInUse(port); });
+    OSCWindow::osc_port = port;
+    if (listening)
+        MoveSlider(15103, 500);
+    bool seen = vt::PumpUntil([&] { return vt::ReadFile(out).find('\n') != std::string::npos; }, 3000);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(listening);
+    ASSERT_TRUE(seen);
+    std::string line = vt::ReadFile(out);
+    line = line.substr(0, line.find('\n'));
+    // A bundle's line starts with its time tag.
+    const std::string expected = "/val iff 103 0.500000 0.000000";
+    ASSERT_GE(line.size(), expected.size()) << line;
+    EXPECT_EQ(line.substr(line.size() - expected.size()), expected) << line;
+}
