@@ -170,3 +170,155 @@ TEST_F(ExecChuckTest, QuotesAndBlanksReachTheInterpreterAsOneArgument)
     EXPECT_EQ(Arguments(), std::vector<std::string> { field });
     EXPECT_EQ(OSCWindow::last_chuck_file, wxString::FromUTF8(field));
 }
+
+namespace {
+
+struct Received {
+    int number;
+    std::string val1, val2;
+};
+
+// The "val" lines that the receiver program printed so far.
+std::vector<Received> ReceivedValues(const std::string& log)
+{
+    std::vector<Received> out;
+    std::istringstream in(vt::ReadFile(log));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string tag;
+        Received r;
+        if (words >> tag >> r.number >> r.val1 >> r.val2 && tag == "val")
+            out.push_back(r);
+    }
+    return out;
+}
+
+int FreeUdpPort()
+{
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+void Click(wxUIActionSimulator& sim, wxWindow* w)
+{
+    sim.MouseMove(vt::ScreenCentre(w));
+    Pump(50);
+    sim.MouseClick();
+    Pump(50);
+}
+
+void Drag(wxUIActionSimulator& sim, wxWindow* w, wxPoint from, wxPoint to)
+{
+    sim.MouseMove(w->ClientToScreen(from));
+    Pump(50);
+    sim.MouseDown();
+    Pump(50);
+    for (int step = 1; step <= 10; ++step) {
+        wxPoint p(from.x + (to.x - from.x) * step / 10, from.y + (to.y - from.y) * step / 10);
+        sim.MouseMove(w->ClientToScreen(p));
+        Pump(20);
+    }
+    sim.MouseUp();
+    Pump(50);
+}
+
+}  // namespace
+
+// A ChucK program started by "exec chuck" declares its controls and prints
+// what the controls of its tab send it.
+TEST_F(ExecChuckTest, ChuckReceivesTheValuesOfItsControllerTab)
+{
+    const int port = FreeUdpPort();
+    OSCWindow::osc_adress = wxT("127.0.0.1");
+    OSCWindow::osc_port = port;
+    const std::string program = kFixtures + "/osc_receiver.ck";
+    win->FileOpen(wxString::FromUTF8(program));
+    const std::string field = program + ":" + std::to_string(port);
+    win->GetFileField()->SetValue(wxString::FromUTF8(field));
+
+    wxUIActionSimulator sim;
+    Click(sim, win->FindWindow(ID_EXECCHUCK));
+    ASSERT_TRUE(vt::PumpUntil([&] { return vt::ReadFile(log).find("ready") != std::string::npos; }, 10000))
+        << vt::ReadFile(log);
+    EXPECT_EQ(Arguments(), std::vector<std::string> { field });
+    EXPECT_EQ(OSCWindow::last_chuck_file, wxString::FromUTF8(field));
+
+    wxNotebook* book = win->GetNotebook();
+    ASSERT_EQ(book->GetPageCount(), 2u);
+    EXPECT_EQ(book->GetPageText(1), wxString::FromUTF8("ctrl \"osc_receiver.ck:" + std::to_string(port) + "\""));
+    wxWindow* page = book->GetCurrentPage();
+    wxWindow* button = page->FindWindow(ID_OSCBUTTON);
+    wxWindow* toggle = page->FindWindow(ID_OSCTOGGLE);
+    wxSlider* slider = wxDynamicCast(page->FindWindow(ID_OSCSLIDER), wxSlider);
+    wxWindow* pad = page->FindWindow(ID_OSCXYPAD);
+    ASSERT_TRUE(button && toggle && slider && pad);
+    Pump(100);
+
+    auto waitFor = [&](size_t n) {
+        return vt::PumpUntil([&] { return ReceivedValues(log).size() >= n; }, 3000);
+    };
+
+    Click(sim, button);
+    ASSERT_TRUE(waitFor(1)) << vt::ReadFile(log);
+    Click(sim, toggle);
+    ASSERT_TRUE(waitFor(2)) << vt::ReadFile(log);
+    Click(sim, toggle);
+    ASSERT_TRUE(waitFor(3)) << vt::ReadFile(log);
+    std::vector<Received> got = ReceivedValues(log);
+    EXPECT_EQ(got[0].number, 0);
+    EXPECT_EQ(got[0].val1, "1.000000");
+    EXPECT_EQ(got[1].number, 200);
+    EXPECT_EQ(got[1].val1, "1.000000");
+    EXPECT_EQ(got[2].number, 200);
+    EXPECT_EQ(got[2].val1, "0.000000");
+    for (const Received& r : got)
+        EXPECT_EQ(r.val2, "0.000000");
+
+    // Drag the slider's knob from its left end to beyond its right end.
+    const wxSize size = slider->GetClientSize();
+    Drag(sim, slider, wxPoint(4, size.y / 2), wxPoint(size.x + 20, size.y / 2));
+    ASSERT_EQ(slider->GetValue(), 1000);
+    ASSERT_TRUE(vt::PumpUntil([&] {
+        got = ReceivedValues(log);
+        return got.back().number == 100 && got.back().val1 == "1.000000";
+    }, 3000)) << vt::ReadFile(log);
+    size_t sliderValues = 0;
+    for (const Received& r : got)
+        sliderValues += r.number == 100;
+    EXPECT_GE(sliderValues, 2u) << "a drag sends the positions on the way";
+
+    // Drag across the pad: the first value is the press, the last the release point.
+    const size_t before = got.size();
+    Drag(sim, pad, wxPoint(50, 150), wxPoint(150, 50));
+    ASSERT_TRUE(vt::PumpUntil([&] {
+        got = ReceivedValues(log);
+        return got.size() > before && got.back().number == 300 && got.back().val1 == "0.750000";
+    }, 3000)) << vt::ReadFile(log);
+    EXPECT_EQ(got[before].number, 300);
+    EXPECT_EQ(got[before].val1, "0.250000");
+    EXPECT_EQ(got[before].val2, "0.750000");
+    EXPECT_EQ(got.back().val2, "0.250000");
+}
+
+// No interpreter where chuck_path points: the run is recorded and the tab
+// built all the same.
+TEST_F(ExecChuckTest, MissingInterpreterStillGivesTheTab)
+{
+    OSCWindow::chuck_path = wxString::FromUTF8(dir + "/nowhere/");
+    win->GetEditor()->SetText(wxT("// @button \"go\"\n"));
+    win->GetFileField()->SetValue(wxT("songs//beat.ck"));
+    PressExec();
+    Pump(200);
+    EXPECT_EQ(OSCWindow::last_chuck_file, wxT("songs/beat.ck"));
+    ASSERT_EQ(win->GetNotebook()->GetPageCount(), 2u);
+    EXPECT_EQ(win->GetNotebook()->GetPageText(1), wxT("ctrl \"beat.ck\""));
+    EXPECT_NE(win->GetNotebook()->GetCurrentPage()->FindWindow(ID_OSCBUTTON), nullptr);
+}
