@@ -50,8 +50,12 @@ Edit::Edit(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& si
     m_LineNrMargin = TextWidth(wxSTC_STYLE_LINENUMBER, wxT("_999999"));
     m_FoldingMargin = 16;
 
+#ifndef __WXGTK__
     // Tab arrives as the Edit menu's indent command instead.
     CmdKeyClear(wxSTC_KEY_TAB, 0);
+#endif
+    // GTK refuses Tab as a menu accelerator, so there the editor keeps its own
+    // Tab binding, which runs the same command as the menu's indent item.
 
     SetLayoutCache(wxSTC_CACHE_PAGE);
 }

@@ -178,7 +178,14 @@ void Edit::OnUseCharset(wxCommandEvent&)
 {
     for (int n = 0; n < wxSTC_STYLE_LASTPREDEFINED; ++n)
         StyleSetCharacterSet(n, wxSTC_CHARSET_ANSI);
+#if wxUSE_UNICODE
+    // The control hands its text over as UTF-8 here: a single-byte code page
+    // would let edits split characters, and the text would no longer convert
+    // back (a save would write it empty).
+    SetCodePage(wxSTC_CP_UTF8);
+#else
     SetCodePage(0);
+#endif
 }
 
 void Edit::OnChangeCase(wxCommandEvent& event)

@@ -1,0 +1,358 @@
+// The File menu's open, save, save as and close, driven as menu commands
+// with their dialogs answered as the user would.
+#include "tests/support.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <string>
+
+#include "controller/oscwindow.h"
+#include "editor/edit.h"
+
+using vt::Pump;
+
+namespace {
+
+// A message box with its texts and style checked.
+class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
+public:
+    ExpectMessage(const wxString& message, const wxString& caption, long style, int answer)
+        : m_message(message), m_caption(caption), m_style(style), m_answer(answer)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        EXPECT_EQ(dlg->GetMessage(), m_message);
+        EXPECT_EQ(dlg->GetCaption(), m_caption);
+        EXPECT_EQ(dlg->GetMessageDialogStyle() & m_style, m_style);
+        return m_answer;
+    }
+
+private:
+    wxString m_message, m_caption;
+    long m_style;
+    int m_answer;
+};
+
+// A file dialog with its texts and style checked; answers with `path`.
+class ExpectFile : public wxExpectModalBase<wxFileDialog, ExpectFile> {
+public:
+    ExpectFile(const wxString& message, long style, const wxString& path, int answer = wxID_OK)
+        : m_message(message), m_style(style), m_path(path), m_answer(answer)
+    {
+    }
+
+protected:
+    int OnInvoked(wxFileDialog* dlg) const override
+    {
+        EXPECT_EQ(dlg->GetMessage(), m_message);
+        EXPECT_EQ(dlg->GetWildcard(), wxT("Any file (*)|*"));
+        EXPECT_EQ(dlg->GetWindowStyle() & (m_style | wxFD_MULTIPLE), m_style);
+        if (m_answer == wxID_OK) {
+            dlg->SetPath(m_path);
+            // The native chooser takes the path over asynchronously.
+            EXPECT_TRUE(vt::PumpUntil([&] { return dlg->GetPath() == m_path; }, 3000))
+                << "dialog path " << dlg->GetPath().utf8_str().data();
+        }
+        return m_answer;
+    }
+
+private:
+    wxString m_message;
+    long m_style;
+    wxString m_path;
+    int m_answer;
+};
+
+const long kOpenStyle = wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR;
+const long kSaveStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+
+ExpectMessage AskSave(int answer)
+{
+    return ExpectMessage(wxT("Text is not saved, save before closing?"), wxT("Close"),
+                         wxYES_NO | wxICON_QUESTION, answer);
+}
+
+ExpectMessage CloseAbort()
+{
+    return ExpectMessage(wxT("Text could not be saved!"), wxT("Close abort"),
+                         wxOK | wxICON_EXCLAMATION, wxID_OK);
+}
+
+// Any dialog outside a wxTEST_DIALOG block is a failure, not a hang.
+class NoOtherDialogs : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog* dlg) override
+    {
+        ADD_FAILURE() << "unexpected dialog: " << dlg->GetTitle().utf8_str().data();
+        return wxID_CANCEL;
+    }
+};
+
+class FileCommandsTest : public vt::WindowTest {
+protected:
+    void SetUp() override
+    {
+        vt::WindowTest::SetUp();
+        ed = win->GetEditor();
+        field = win->GetFileField();
+        dir = vt::TempDir();
+        guard.Register();
+    }
+    void TearDown() override
+    {
+        if (guarded)
+            guard.Unregister();
+        vt::WindowTest::TearDown();
+    }
+
+    // The editor holding `content` loaded from a file, then changed by typing.
+    std::string LoadAndChange(const std::string& name, const std::string& content)
+    {
+        const std::string path = vt::WriteFile(dir + "/" + name, content);
+        win->FileOpen(path);
+        ed->AppendText(wxT("+"));
+        EXPECT_TRUE(ed->Modified());
+        return path;
+    }
+
+    Edit* ed = nullptr;
+    wxTextCtrl* field = nullptr;
+    std::string dir;
+    NoOtherDialogs guard;
+    bool guarded = true;
+};
+
+}  // namespace
+
+TEST_F(FileCommandsTest, OpenReplacesUnsavedTextAndShowsTheFullPath)
+{
+    vt::WriteFile(dir + "/a.ck", "SinOsc s => dac;\n");
+    ed->SetText(wxT("unsaved"));
+    field->SetValue(wxT("old.ck"));
+
+    // Cancelled: nothing changes.
+    wxTEST_DIALOG(vt::SendMenu(win, wxID_OPEN),
+                  ExpectFile(wxT("Open file"), kOpenStyle, wxEmptyString, wxID_CANCEL));
+    EXPECT_EQ(ed->GetText(), wxT("unsaved"));
+    EXPECT_EQ(ed->GetFilename(), wxEmptyString);
+    EXPECT_EQ(field->GetValue(), wxT("old.ck"));
+
+    // Confirmed: no question about the unsaved text, and the field gets the
+    // full path.
+    wxTEST_DIALOG(vt::SendMenu(win, wxID_OPEN),
+                  ExpectFile(wxT("Open file"), kOpenStyle, wxString(dir + "/a.ck")));
+    EXPECT_EQ(ed->GetText(), wxT("SinOsc s => dac;\n"));
+    EXPECT_EQ(ed->GetFilename(), wxString(dir + "/a.ck"));
+    EXPECT_EQ(field->GetValue(), wxString(dir + "/a.ck"));
+    EXPECT_FALSE(ed->Modified());
+}
+
+// The toolkit's own dialog moves the working directory to the chosen file's
+// folder, so this one is answered by typing into the real dialog.
+TEST_F(FileCommandsTest, OpenThroughTheRealDialogMovesTheWorkingDirectory)
+{
+    wxFileName::Mkdir(dir + "/songs");
+    const std::string path = vt::WriteFile(dir + "/songs/tune.ck", "// tune\n");
+    const wxString before = wxGetCwd();
+    guard.Unregister();
+    guarded = false;
+
+    wxUIActionSimulator sim;
+    wxTimer typer;
+    int ticks = 0;
+    typer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        // Give the dialog time to appear, then type the path into its
+        // location field.
+        if (++ticks == 10) {
+            sim.Char('l', wxMOD_CONTROL);
+        } else if (ticks == 14) {
+            sim.Text(path.c_str());
+        } else if (ticks == 24) {
+            sim.Char(WXK_RETURN);
+        } else if (ticks > 100) {
+            typer.Stop();
+            for (wxWindow* w : wxTopLevelWindows)
+                if (wxDialog* d = wxDynamicCast(w, wxDialog))
+                    if (d->IsModal())
+                        d->EndModal(wxID_CANCEL);
+        }
+    });
+    typer.Start(100);
+    vt::SendMenu(win, wxID_OPEN);
+    typer.Stop();
+
+    EXPECT_EQ(ed->GetFilename(), wxString(path));
+    EXPECT_EQ(ed->GetText(), wxT("// tune\n"));
+    EXPECT_EQ(field->GetValue(), wxString(path));
+    EXPECT_EQ(wxGetCwd(), wxString(dir + "/songs"));
+    wxSetWorkingDirectory(before);
+}
+
+TEST_F(FileCommandsTest, SaveWritesOnlyAModifiedEditableText)
+{
+    // Not modified, without a file name: no dialog, nothing written.
+    vt::SendMenu(win, wxID_SAVE);
+
+    // Not modified, with a file name: the file keeps its bytes.
+    const std::string path = vt::WriteFile(dir + "/s.ck", "on disk");
+    win->FileOpen(path);
+    vt::WriteFile(path, "changed outside");
+    vt::SendMenu(win, wxID_SAVE);
+    EXPECT_EQ(vt::ReadFile(path), "changed outside");
+
+    // Changed, then read-only: nothing written, however it was changed.
+    ed->AppendText(wxT("!"));
+    vt::SendMenu(win, ID_READONLY);
+    vt::SendMenu(win, wxID_SAVE);
+    EXPECT_EQ(vt::ReadFile(path), "changed outside");
+
+    // Editable again: the change is written and the text counts as saved.
+    vt::SendMenu(win, ID_READONLY);
+    vt::SendMenu(win, wxID_SAVE);
+    EXPECT_EQ(vt::ReadFile(path), "on disk!");
+    EXPECT_FALSE(ed->Modified());
+}
+
+TEST_F(FileCommandsTest, SaveWithoutANameAsksForOneAndKeepsIt)
+{
+    ed->SetText(wxT("fresh"));
+    field->SetValue(wxT("field"));
+    const wxString path = wxString(dir + "/named.ck");
+    wxTEST_DIALOG(vt::SendMenu(win, wxID_SAVE), ExpectFile(wxT("Save file"), kSaveStyle, path));
+    EXPECT_EQ(vt::ReadFile(path.ToStdString()), "fresh");
+    EXPECT_EQ(ed->GetFilename(), path);
+    EXPECT_EQ(field->GetValue(), wxT("field"));  // the field is not updated
+    EXPECT_FALSE(ed->Modified());
+}
+
+TEST_F(FileCommandsTest, SaveAsWritesACopyAndLaterSavesGoToTheOldName)
+{
+    const std::string old = vt::WriteFile(dir + "/old.ck", "text");
+    win->FileOpen(old);
+    field->SetValue(wxT("field"));
+    const std::string copy = dir + "/copy.ck";
+
+    // Written although the text is not modified.
+    wxTEST_DIALOG(vt::SendMenu(win, wxID_SAVEAS),
+                  ExpectFile(wxT("Save file"), kSaveStyle, wxString(copy)));
+    EXPECT_EQ(vt::ReadFile(copy), "text");
+    EXPECT_EQ(ed->GetFilename(), wxString(old));
+    EXPECT_EQ(field->GetValue(), wxT("field"));
+
+    // Also in read-only mode.
+    ed->AppendText(wxT(" more"));
+    vt::SendMenu(win, ID_READONLY);
+    wxTEST_DIALOG(vt::SendMenu(win, wxID_SAVEAS),
+                  ExpectFile(wxT("Save file"), kSaveStyle, wxString(copy)));
+    EXPECT_EQ(vt::ReadFile(copy), "text more");
+    vt::SendMenu(win, ID_READONLY);
+    EXPECT_FALSE(ed->Modified());
+
+    // A cancelled dialog writes nothing.
+    ed->AppendText(wxT("!"));
+    wxTEST_DIALOG(vt::SendMenu(win, wxID_SAVEAS),
+                  ExpectFile(wxT("Save file"), kSaveStyle, wxEmptyString, wxID_CANCEL));
+    EXPECT_EQ(vt::ReadFile(copy), "text more");
+    EXPECT_TRUE(ed->Modified());
+
+    // Save goes to the editor's own name, not to the copy.
+    vt::SendMenu(win, wxID_SAVE);
+    EXPECT_EQ(vt::ReadFile(old), "text more!");
+    EXPECT_EQ(vt::ReadFile(copy), "text more");
+}
+
+TEST_F(FileCommandsTest, CloseAnsweredNoDiscardsAndUndoBringsTheTextBack)
+{
+    const std::string path = LoadAndChange("n.ck", "kept on disk");
+    field->SetValue(wxString(path));
+    wxTEST_DIALOG(vt::SendMenu(win, wxID_CLOSE), AskSave(wxID_NO));
+    EXPECT_EQ(ed->GetText(), wxEmptyString);
+    EXPECT_EQ(ed->GetFilename(), wxEmptyString);
+    EXPECT_FALSE(ed->Modified());
+    EXPECT_EQ(vt::ReadFile(path), "kept on disk");
+    EXPECT_EQ(field->GetValue(), wxString(path));
+
+    vt::SendMenu(win, wxID_UNDO);
+    EXPECT_EQ(ed->GetText(), wxT("kept on disk+"));
+    EXPECT_TRUE(ed->Modified());
+    EXPECT_EQ(ed->GetFilename(), wxEmptyString);
+}
+
+TEST_F(FileCommandsTest, CloseAnsweredYesSavesFirst)
+{
+    const std::string path = LoadAndChange("y.ck", "abc");
+    wxTEST_DIALOG(vt::SendMenu(win, wxID_CLOSE), AskSave(wxID_YES));
+    EXPECT_EQ(vt::ReadFile(path), "abc+");
+    EXPECT_EQ(ed->GetText(), wxEmptyString);
+    EXPECT_EQ(ed->GetFilename(), wxEmptyString);
+
+    // An unmodified text closes without a question.
+    win->FileOpen(path);
+    vt::SendMenu(win, wxID_CLOSE);
+    EXPECT_EQ(ed->GetText(), wxEmptyString);
+}
+
+TEST_F(FileCommandsTest, CloseYesWithTheNameDialogCancelledKeepsTheText)
+{
+    ed->SetText(wxT("no name yet"));
+    wxTEST_DIALOG(vt::SendMenu(win, wxID_CLOSE), AskSave(wxID_YES),
+                  ExpectFile(wxT("Save file"), kSaveStyle, wxEmptyString, wxID_CANCEL),
+                  CloseAbort());
+    EXPECT_EQ(ed->GetText(), wxT("no name yet"));
+    EXPECT_EQ(ed->GetFilename(), wxEmptyString);
+    EXPECT_TRUE(ed->Modified());
+}
+
+TEST_F(FileCommandsTest, CloseInReadOnlyModeAsksNothingAndKeepsTheText)
+{
+    const std::string path = LoadAndChange("r.ck", "locked");
+    vt::SendMenu(win, ID_READONLY);
+    vt::SendMenu(win, wxID_CLOSE);
+    EXPECT_EQ(ed->GetFilename(), wxEmptyString);
+    EXPECT_EQ(ed->GetText(), wxT("locked+"));
+    EXPECT_EQ(vt::ReadFile(path), "locked");
+}
+
+// Targets that cannot take the text: the save fails, the text stays
+// modified, and Close answered Yes keeps it.
+TEST_F(FileCommandsTest, AFailedWriteLosesNothing)
+{
+    const std::string plain = vt::WriteFile(dir + "/plain", "x");
+    wxFileName::Mkdir(dir + "/folder");
+    const std::string targets[] = {"/dev/full", plain + "/under", dir + "/folder"};
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        ed->SetText(wxT("precious"));
+        ed->SetFilename(wxString(target));
+        EXPECT_FALSE(ed->SaveFile());
+        EXPECT_TRUE(ed->Modified());
+
+        vt::SendMenu(win, wxID_SAVE);
+        EXPECT_TRUE(ed->Modified());
+
+        wxTEST_DIALOG(vt::SendMenu(win, wxID_CLOSE), AskSave(wxID_YES), CloseAbort());
+        EXPECT_EQ(ed->GetText(), wxT("precious"));
+        EXPECT_EQ(ed->GetFilename(), wxString(target));
+        EXPECT_TRUE(ed->Modified());
+
+        EXPECT_FALSE(ed->SaveFile(wxString(target)));
+        EXPECT_TRUE(ed->Modified());
+    }
+    EXPECT_EQ(vt::ReadFile(plain), "x");
+
+    // Save as to a target that fails leaves the text modified too.
+    ed->SetFilename(wxString(dir + "/fine.ck"));
+    wxTEST_DIALOG(vt::SendMenu(win, wxID_SAVEAS),
+                  ExpectFile(wxT("Save file"), kSaveStyle, wxT("/dev/full")));
+    EXPECT_TRUE(ed->Modified());
+}
