@@ -448,3 +448,86 @@ TEST_F(EditCommandsTest, ScrollWidthCountsBothMarginsOnEveryResize)
                   ed->GetClientSize().x + ed->GetLineNrMarginWidth() + 16);
     }
 }
+
+namespace {
+
+// A ChucK file whose lines 0 and 1 are fold headers.
+const char* const kChucK =
+    "fun void beat() {\n"        // 0: header of the function
+    "    while (true) {\n"       // 1: header of the loop
+    "        1::second => now;\n" // 2
+    "    }\n"                     // 3
+    "}\n";                        // 4
+
+class FoldTest : public EditCommandsTest {
+protected:
+    void SetUp() override
+    {
+        EditCommandsTest::SetUp();
+        win->FileOpen(vt::WriteFile(vt::TempDir() + "/beat.ck", kChucK));
+        ed->Colourise(0, -1);
+        Pump(50);
+        ASSERT_TRUE(ed->GetFoldLevel(0) & wxSTC_FOLDLEVELHEADERFLAG);
+        ASSERT_TRUE(ed->GetFoldLevel(1) & wxSTC_FOLDLEVELHEADERFLAG);
+        ASSERT_FALSE(ed->GetFoldLevel(2) & wxSTC_FOLDLEVELHEADERFLAG);
+    }
+
+    // A real click in the fold margin beside `line`.
+    void ClickFoldMargin(int line)
+    {
+        const int x = ed->GetMarginWidth(0) + ed->GetMarginWidth(1) + ed->GetMarginWidth(2) / 2;
+        const int y = ed->PointFromPosition(ed->PositionFromLine(line)).y + ed->TextHeight(line) / 2;
+        wxUIActionSimulator sim;
+        sim.MouseMove(ed->ClientToScreen(wxPoint(x, y)));
+        Pump(50);
+        sim.MouseClick();
+        Pump(150);
+    }
+};
+
+}  // namespace
+
+TEST_F(FoldTest, MarginClickTogglesAHeaderAndIgnoresOtherLines)
+{
+    ASSERT_EQ(ed->GetMarginWidth(2), 16);
+    ClickFoldMargin(2);
+    EXPECT_TRUE(ed->GetFoldExpanded(0));
+    EXPECT_TRUE(ed->GetFoldExpanded(1));
+    EXPECT_TRUE(ed->GetLineVisible(2));
+
+    ClickFoldMargin(0);
+    EXPECT_FALSE(ed->GetFoldExpanded(0));
+    for (int line = 1; line <= 4; ++line)
+        EXPECT_FALSE(ed->GetLineVisible(line)) << "line " << line;
+
+    ClickFoldMargin(0);
+    EXPECT_TRUE(ed->GetFoldExpanded(0));
+    EXPECT_TRUE(ed->GetLineVisible(2));
+}
+
+TEST_F(FoldTest, FoldToggleFoldsTheBlockAroundTheCaret)
+{
+    // Inside the loop: the loop folds, the function stays open.
+    ed->GotoLine(2);
+    vt::SendMenu(win, ID_FOLDTOGGLE);
+    EXPECT_FALSE(ed->GetFoldExpanded(1));
+    EXPECT_TRUE(ed->GetFoldExpanded(0));
+    EXPECT_FALSE(ed->GetLineVisible(2));
+    vt::SendMenu(win, ID_FOLDTOGGLE);
+    EXPECT_TRUE(ed->GetFoldExpanded(1));
+
+    // On a header's own line the enclosing fold toggles, not its own.
+    ed->GotoLine(1);
+    vt::SendMenu(win, ID_FOLDTOGGLE);
+    EXPECT_FALSE(ed->GetFoldExpanded(0));
+    EXPECT_TRUE(ed->GetFoldExpanded(1));
+    vt::SendMenu(win, ID_FOLDTOGGLE);
+
+    // With no enclosing fold nothing happens.
+    ed->GotoLine(0);
+    vt::SendMenu(win, ID_FOLDTOGGLE);
+    EXPECT_TRUE(ed->GetFoldExpanded(0));
+    EXPECT_TRUE(ed->GetFoldExpanded(1));
+    for (int line = 0; line <= 4; ++line)
+        EXPECT_TRUE(ed->GetLineVisible(line)) << "line " << line;
+}
