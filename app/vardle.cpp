@@ -3,6 +3,7 @@
 #include <wx/image.h>
 
 #include "controller/oscwindow.h"
+#include "settings/settings.h"
 
 wxIMPLEMENT_CLASS(VardleApp, wxApp);
 
@@ -12,6 +13,7 @@ wxEND_EVENT_TABLE()
 bool VardleApp::OnInit()
 {
     // The command line is not read: wxApp::OnInit would parse it.
+    Settings::init(nullptr);
     wxImage::AddHandler(new wxXPMHandler);
     wxImage::AddHandler(new wxPNGHandler);
     wxImage::AddHandler(new wxJPEGHandler);
@@ -24,5 +26,6 @@ bool VardleApp::OnInit()
 
 int VardleApp::OnExit()
 {
+    Settings::close();
     return wxApp::OnExit();
 }

@@ -8,11 +8,20 @@
 
 #include "controller/xypad.h"
 #include "editor/edit.h"
+#include "settings/settings.h"
 
-wxString OSCWindow::osc_adress = wxT("127.0.0.1");
-long OSCWindow::osc_port = 7000;
-wxString OSCWindow::chuck_path = wxEmptyString;
-wxString OSCWindow::last_chuck_file = wxEmptyString;
+wxString OSCWindow::osc_adress = Settings::string_reg(
+    wxT("/OSCWindow/osc_adress"), wxT("General"), wxT("OSC"), wxT("network adress"),
+    __get_osc_adress, __set_osc_adress, wxT("127.0.0.1"));
+long OSCWindow::osc_port = Settings::long_reg(
+    wxT("/OSCWindow/osc_port"), wxT("General"), wxT("OSC"), wxT("network port"),
+    __get_osc_port, __set_osc_port, 7000);
+wxString OSCWindow::chuck_path = Settings::string_reg(
+    wxT("/OSCWindow/chuck_path"), wxT("General"), wxT("OSC"), wxT("chuck path"),
+    __get_chuck_path, __set_chuck_path, wxEmptyString);
+wxString OSCWindow::last_chuck_file = Settings::string_reg(
+    wxT("/OSCWindow/last_chuck_file"), wxT("General"), wxT("OSC"), wxT("last chuck file"),
+    __get_last_chuck_file, __set_last_chuck_file, wxEmptyString);
 
 wxIMPLEMENT_DYNAMIC_CLASS(OSCWindow, wxFrame);
 

@@ -6,7 +6,7 @@ set -eu
 
 pkgs="cmake make g++ pkg-config libwxgtk3.2-dev liboscpack-dev"
 if [ "${1:-}" = "test" ]; then
-  pkgs="$pkgs xvfb xauth libgtest-dev libbenchmark-dev chuck liblo-tools liblo-dev clang libclang-rt-14-dev fonts-dejavu-core"
+  pkgs="$pkgs xvfb xauth libgtest-dev libbenchmark-dev chuck liblo-tools liblo-dev x11-utils clang libclang-rt-14-dev fonts-dejavu-core"
 fi
 
 missing=""

@@ -1,0 +1,362 @@
+// The settings registry against the real configuration file in the test HOME.
+#include "tests/support.h"
+
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
+#include "controller/oscwindow.h"
+#include "settings/settings.h"
+
+namespace {
+
+// Accessors of the settings the tests register, counting every setter call.
+struct Values {
+    wxString adress, path, file;
+    long port = 0;
+    bool flag = false;
+    int sets = 0;
+};
+Values g_v;
+
+wxString GetAdress() { return g_v.adress; }
+void SetAdress(wxString v) { g_v.adress = v; g_v.sets++; }
+long GetPort() { return g_v.port; }
+void SetPort(long v) { g_v.port = v; g_v.sets++; }
+wxString GetPath() { return g_v.path; }
+void SetPath(wxString v) { g_v.path = v; g_v.sets++; }
+wxString GetFile() { return g_v.file; }
+void SetFile(wxString v) { g_v.file = v; g_v.sets++; }
+bool GetFlag() { return g_v.flag; }
+void SetFlag(bool v) { g_v.flag = v; g_v.sets++; }
+
+std::string UserFile()
+{
+    return std::string(std::getenv("HOME")) + "/.Vardle";
+}
+
+// Registers the main window's four settings (same keys, kinds and defaults)
+// plus a bool, with the test's counting accessors.
+void RegisterLikeMainWindow(bool withFlag)
+{
+    g_v.adress = Settings::string_reg(wxT("/OSCWindow/osc_adress"), wxT("General"), wxT("OSC"),
+                                      wxT("network adress"), GetAdress, SetAdress, wxT("127.0.0.1"));
+    g_v.port = Settings::long_reg(wxT("/OSCWindow/osc_port"), wxT("General"), wxT("OSC"),
+                                  wxT("network port"), GetPort, SetPort, 7000);
+    g_v.path = Settings::string_reg(wxT("/OSCWindow/chuck_path"), wxT("General"), wxT("OSC"),
+                                    wxT("chuck path"), GetPath, SetPath, wxEmptyString);
+    g_v.file = Settings::string_reg(wxT("/OSCWindow/last_chuck_file"), wxT("General"), wxT("OSC"),
+                                    wxT("last chuck file"), GetFile, SetFile, wxEmptyString);
+    if (withFlag)
+        g_v.flag = Settings::bool_reg(wxT("/Test/flag"), wxEmptyString, wxEmptyString, wxT("flag"),
+                                      GetFlag, SetFlag, false);
+    g_v.sets = 0;
+}
+
+// Puts the program's own registry aside so each test starts from none.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = Settings::settings;
+        Settings::settings = nullptr;
+        homeWas = std::getenv("HOME");
+        std::remove(UserFile().c_str());
+        g_v = Values();
+    }
+    void TearDown() override
+    {
+        if (Settings::settings)
+            Settings::close();
+        Settings::settings = saved;
+        setenv("HOME", homeWas.c_str(), 1);
+        std::remove(UserFile().c_str());
+    }
+    Settings* saved = nullptr;
+    std::string homeWas;
+};
+
+// The lines of the group [OSCWindow] (or any group) in file order.
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+// Static initialisation: the toolkit's configuration cannot be opened before
+// the application object exists. A copy of this binary constructs one from a
+// static constructor, as a registration would, and counts the toolkit's
+// complaints.
+namespace {
+int g_probeAsserts = 0;
+void ProbeAssert(const wxString&, int, const wxString&, const wxString&, const wxString&)
+{
+    g_probeAsserts++;
+}
+struct StaticConfigProbe {
+    StaticConfigProbe()
+    {
+        const char* mode = std::getenv("VARDLE_STATIC_CONFIG_PROBE");
+        if (!mode)
+            return;
+        wxSetAssertHandler(ProbeAssert);
+        wxFileConfig* config = new wxFileConfig(wxT("Vardle"), wxT("Mernwick"), wxEmptyString,
+                                                wxEmptyString,
+                                                wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
+                                                wxConvUTF8);
+        delete config;
+        printf("asserts=%d\n", g_probeAsserts);
+        fflush(stdout);
+        _exit(0);
+    }
+} g_staticConfigProbe;
+}  // namespace
+
+TEST(SettingsStaticInit, ToolkitCannotOpenConfigBeforeTheAppSoRegistrationsOnlyRecord)
+{
+    wxArrayString out, err;
+    wxExecuteEnv env;
+    wxGetEnvMap(&env.env);
+    env.env[wxT("VARDLE_STATIC_CONFIG_PROBE")] = wxT("1");
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    ASSERT_GT(n, 0);
+    self[n] = 0;
+    long rc = wxExecute(wxString::FromUTF8(self), out, err, wxEXEC_SYNC | wxEXEC_NOEVENTS, &env);
+    ASSERT_EQ(rc, 0);
+    ASSERT_FALSE(out.IsEmpty());
+    int asserts = -1;
+    ASSERT_EQ(sscanf(out.Last().utf8_str().data(), "asserts=%d", &asserts), 1);
+    EXPECT_GT(asserts, 0) << "the toolkit now opens its configuration during static "
+                             "initialisation without complaint";
+
+    // So the program's registry exists from static initialisation on with its
+    // four settings in order and their defaults, but no configuration until init.
+    ASSERT_NE(Settings::settings, nullptr);
+    EXPECT_EQ(Settings::settings->config, nullptr);
+    ASSERT_EQ(Settings::settings->storageSettings.GetCount(), 4u);
+    const char* keys[] = {"/OSCWindow/osc_adress", "/OSCWindow/osc_port", "/OSCWindow/chuck_path",
+                          "/OSCWindow/last_chuck_file"};
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(Settings::settings->storageSettings[i]->path, keys[i]);
+    EXPECT_EQ(OSCWindow::osc_adress, "127.0.0.1");
+    EXPECT_EQ(OSCWindow::osc_port, 7000);
+    EXPECT_EQ(OSCWindow::chuck_path, "");
+    EXPECT_EQ(OSCWindow::last_chuck_file, "");
+}
+
+TEST_F(SettingsTest, RegistrationReturnsDefaultAndRecordsEveryField)
+{
+    EXPECT_EQ(Settings::long_reg(wxT("/G/n"), wxT("P"), wxT("C"), wxT("label"), GetPort, SetPort, 42),
+              42);
+    EXPECT_EQ(Settings::string_reg(wxT("/G/s"), wxEmptyString, wxEmptyString, wxT("s"), GetPath,
+                                   SetPath, wxT("dflt")),
+              "dflt");
+    EXPECT_TRUE(Settings::bool_reg(wxT("/G/b"), wxT("P"), wxEmptyString, wxT("b"), GetFlag, SetFlag,
+                                   true));
+    ASSERT_NE(Settings::settings, nullptr);
+    ASSERT_EQ(Settings::settings->storageSettings.GetCount(), 3u);
+    SettingStorage* n = Settings::settings->storageSettings[0];
+    EXPECT_EQ(n->type, LONG_STORAGE);
+    EXPECT_EQ(n->path, "/G/n");
+    EXPECT_EQ(n->page, "P");
+    EXPECT_EQ(n->category, "C");
+    EXPECT_EQ(n->description, "label");
+    EXPECT_EQ(n->lgf, &GetPort);
+    EXPECT_EQ(n->lsf, &SetPort);
+    EXPECT_EQ(Settings::settings->storageSettings[1]->type, STRING_STORAGE);
+    EXPECT_EQ(Settings::settings->storageSettings[2]->type, BOOL_STORAGE);
+    EXPECT_EQ(g_v.sets, 0);
+
+    Settings::close();
+    EXPECT_EQ(Settings::settings, nullptr);
+}
+
+// One row per stored text: what the setting holds after init and what the
+// next save writes in its place.
+TEST_F(SettingsTest, LoadingStoredTextGivesTheSettingItsValue)
+{
+    setenv("VARDLE_TEST_DIR", "/opt/sound", 1);
+    struct Row {
+        const char* what;
+        const char* line;  // entry written under [OSCWindow] or [Test]; null: absent
+        long port;
+        bool flag;
+        const char* adress;
+        int sets;             // setter calls made by init
+        const char* written;  // an entry the next save writes
+    } rows[] = {
+        {"absent key", nullptr, 7000, false, "127.0.0.1", 0, "osc_port=7000"},
+        {"port abc", "osc_port=abc", 7000, false, "127.0.0.1", 0, "osc_port=7000"},
+        {"port 7001x", "osc_port=7001x", 7000, false, "127.0.0.1", 0, "osc_port=7000"},
+        {"port empty", "osc_port=", 7000, false, "127.0.0.1", 0, "osc_port=7000"},
+        {"port with blanks", "osc_port=  7001  ", 7001, false, "127.0.0.1", 1, "osc_port=7001"},
+        {"port quoted blanks", "osc_port=\" 7001 \"", 7001, false, "127.0.0.1", 1, "osc_port=7001"},
+        {"port negative", "osc_port=-5", -5, false, "127.0.0.1", 1, "osc_port=-5"},
+        {"bool 2", "flag=2", 7000, true, "127.0.0.1", 1, "flag=1"},
+        {"bool 0", "flag=0", 7000, false, "127.0.0.1", 1, "flag=0"},
+        {"bool text", "flag=yes please", 7000, false, "127.0.0.1", 0, "flag=0"},
+        {"environment reference", "osc_adress=${VARDLE_TEST_DIR}/host", 7000, false,
+         "/opt/sound/host", 1, "osc_adress=/opt/sound/host"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::string text;
+        if (r.line) {
+            bool flagLine = std::string(r.line).rfind("flag=", 0) == 0;
+            text = std::string(flagLine ? "[Test]\n" : "[OSCWindow]\n") + r.line + "\n";
+        }
+        vt::WriteFile(UserFile(), text);
+
+        RegisterLikeMainWindow(true);
+        Settings::init(nullptr);
+        EXPECT_EQ(g_v.port, r.port);
+        EXPECT_EQ(g_v.flag, r.flag);
+        EXPECT_EQ(g_v.adress, r.adress);
+        EXPECT_EQ(g_v.path, "");
+        EXPECT_EQ(g_v.sets, r.sets);
+        Settings::close();
+
+        std::vector<std::string> lines = Lines(vt::ReadFile(UserFile()));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), r.written), lines.end())
+            << vt::ReadFile(UserFile());
+    }
+    unsetenv("VARDLE_TEST_DIR");
+}
+
+TEST_F(SettingsTest, FirstRunCallsNoSetterAndCloseWritesEveryKeyInOrder)
+{
+    ASSERT_FALSE(wxFileExists(wxString::FromUTF8(UserFile())));
+    RegisterLikeMainWindow(false);
+    Settings::init(nullptr);
+    EXPECT_EQ(g_v.sets, 0);
+    EXPECT_EQ(g_v.adress, "127.0.0.1");
+    EXPECT_EQ(g_v.port, 7000);
+    EXPECT_EQ(g_v.path, "");
+    EXPECT_EQ(g_v.file, "");
+    Settings::close();
+    EXPECT_EQ(Settings::settings, nullptr);
+
+    std::vector<std::string> want = {"[OSCWindow]", "osc_adress=127.0.0.1", "osc_port=7000",
+                                     "chuck_path=", "last_chuck_file="};
+    EXPECT_EQ(Lines(vt::ReadFile(UserFile())), want);
+}
+
+TEST_F(SettingsTest, OnlyPortStoredKeepsOtherDefaultsAndSavesAllFour)
+{
+    vt::WriteFile(UserFile(), "[OSCWindow]\nosc_port=9000\n");
+    RegisterLikeMainWindow(false);
+    Settings::init(nullptr);
+    EXPECT_EQ(g_v.port, 9000);
+    EXPECT_EQ(g_v.adress, "127.0.0.1");
+    EXPECT_EQ(g_v.sets, 1);
+    Settings::close();
+    std::string text = vt::ReadFile(UserFile());
+    for (const char* e : {"osc_adress=127.0.0.1", "osc_port=9000", "chuck_path=", "last_chuck_file="})
+        EXPECT_NE(text.find(e), std::string::npos) << e;
+}
+
+TEST_F(SettingsTest, TextsSurviveSaveAndLoadUnchanged)
+{
+    const char* texts[] = {
+        "two words here",
+        "key=value=more",
+        "# not a comment",
+        "; nor this",
+        "\"quoted\" and 'single'",
+        "back\\slash\\\\double",
+        " leading blank",
+        "trailing blank ",
+        "\ttab first",
+        "[not a group]",
+        "gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xe6\x97\xa5\xe6\x9c\xac",
+        "",
+    };
+    for (const char* t : texts) {
+        SCOPED_TRACE(t);
+        RegisterLikeMainWindow(false);
+        Settings::init(nullptr);
+        g_v.file = wxString::FromUTF8(t);
+        Settings::close();
+
+        RegisterLikeMainWindow(false);
+        Settings::init(nullptr);
+        EXPECT_EQ(g_v.file.utf8_string(), t) << vt::ReadFile(UserFile());
+        Settings::close();
+    }
+}
+
+TEST_F(SettingsTest, SaveWritesEveryTimeAndFlushes)
+{
+    RegisterLikeMainWindow(true);
+    Settings::init(nullptr);
+    g_v.port = 1234;
+    Settings::save();
+    EXPECT_NE(vt::ReadFile(UserFile()).find("osc_port=1234"), std::string::npos);
+    // A setting with no page is saved like any other.
+    EXPECT_NE(vt::ReadFile(UserFile()).find("[Test]\nflag=0"), std::string::npos);
+    g_v.port = 4321;
+    Settings::save();
+    EXPECT_NE(vt::ReadFile(UserFile()).find("osc_port=4321"), std::string::npos);
+}
+
+// A per-user file that cannot be read or written: the values stay in memory
+// and closing ends cleanly.
+TEST_F(SettingsTest, UnusablePerUserFileKeepsValues)
+{
+    std::string dir = vt::TempDir();
+    std::string plain = vt::WriteFile(dir + "/plain", "x");
+    struct Case {
+        const char* what;
+        std::string home;
+    } cases[] = {
+        {"HOME under a regular file", plain + "/home"},
+        {"per-user file is a folder", dir + "/withfolder"},
+    };
+    mkdir((dir + "/withfolder").c_str(), 0755);
+    mkdir((dir + "/withfolder/.Vardle").c_str(), 0755);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv("HOME", c.home.c_str(), 1);
+        RegisterLikeMainWindow(false);
+        Settings::init(nullptr);
+        EXPECT_EQ(g_v.sets, 0);
+        g_v.port = 6000;
+        Settings::save();
+        EXPECT_EQ(g_v.port, 6000);
+        EXPECT_EQ(g_v.adress, "127.0.0.1");
+        Settings::close();
+        EXPECT_EQ(Settings::settings, nullptr);
+    }
+    EXPECT_TRUE(wxDirExists(wxString::FromUTF8(dir + "/withfolder/.Vardle")));
+    wxFileName::Rmdir(wxString::FromUTF8(dir), wxPATH_RMDIR_RECURSIVE);
+}
+
+TEST_F(SettingsTest, WithoutRegistryEveryCallDoesNothing)
+{
+    Settings::init(nullptr);
+    Settings::save();
+    Settings::close();
+    EXPECT_EQ(Settings::settings, nullptr);
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(UserFile())));
+}
