@@ -1,0 +1,6 @@
+x \
+// @button "e\"q"
+/// @slider "no"
+// @Slider "n"
+// @button ""
+// @slider "z"

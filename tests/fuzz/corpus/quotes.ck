@@ -1,0 +1,4 @@
+"a//b" => string s; // @toggle "t"
+/* don't */
+// @slider "a" / x // more
+// @sliders x
