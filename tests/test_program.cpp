@@ -100,17 +100,15 @@ bool FindProgramWindow(wxRect& rect, const std::string& title = "Vardle")
     return false;
 }
 
-wxString ReadSelection(bool primary)
+wxString ReadClipboard()
 {
     wxString text;
-    wxTheClipboard->UsePrimarySelection(primary);
     if (wxTheClipboard->Open()) {
         wxTextDataObject data;
         if (wxTheClipboard->GetData(data))
             text = data.GetText();
         wxTheClipboard->Close();
     }
-    wxTheClipboard->UsePrimarySelection(false);
     return text;
 }
 
@@ -172,31 +170,29 @@ TEST_F(ProgramTest, StartsWithStoredSettingsAndWritesThemAtExit)
     ASSERT_TRUE(PumpUntil([&] { return FindProgramWindow(window); }, 15000)) << vt::ReadFile(err);
     Pump(500);
 
-    // The field holds the stored file: select its text, which becomes the
-    // display's primary selection.
+    // The field holds the stored file, and the editor that file's text: each
+    // is selected and copied with the keys, then read from the clipboard.
     wxUIActionSimulator sim;
-    sim.MouseMove(window.GetPosition() + fieldOffset);
-    Pump(100);
-    sim.MouseClick();
-    Pump(200);
-    sim.Char(WXK_END);
-    sim.Char(WXK_HOME, wxMOD_SHIFT);
-    wxString field;
-    EXPECT_TRUE(PumpUntil([&] { return (field = ReadSelection(true)) == wxString::FromUTF8(prog); },
-                          5000))
-        << "field: " << field;
-
-    // The editor holds that file: select all and copy there by their keys.
-    sim.MouseMove(window.GetPosition() + wxPoint(window.width / 2, window.height / 2));
-    Pump(100);
-    sim.MouseClick();
-    Pump(200);
-    sim.Char('a', wxMOD_CONTROL);
-    Pump(100);
-    sim.Char('c', wxMOD_CONTROL);
-    wxString text;
-    EXPECT_TRUE(PumpUntil([&] { return (text = ReadSelection(false)) == vt::ReadFile(prog); }, 5000))
-        << "editor: " << text;
+    auto CopyFrom = [&](const wxPoint& at, const wxString& want) {
+        sim.MouseMove(window.GetPosition() + at);
+        Pump(100);
+        sim.MouseClick();
+        Pump(200);
+        sim.Char('a', wxMOD_CONTROL);
+        Pump(100);
+        sim.Char('c', wxMOD_CONTROL);
+        wxString got;
+        // One read at a time, with the program's answer awaited in between.
+        PumpUntil([&] {
+            Pump(200);
+            return (got = ReadClipboard()) == want;
+        }, 5000);
+        return got;
+    };
+    EXPECT_EQ(CopyFrom(fieldOffset, wxString::FromUTF8(prog)), wxString::FromUTF8(prog));
+    wxPoint editorAt(window.width / 2, window.height / 2);
+    EXPECT_EQ(CopyFrom(editorAt, wxString::FromUTF8(vt::ReadFile(prog))),
+              wxString::FromUTF8(vt::ReadFile(prog)));
 
     ChooseFileExit(window);
     ASSERT_TRUE(run.WaitEnd(15000)) << vt::ReadFile(err);
