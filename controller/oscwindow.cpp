@@ -174,7 +174,9 @@ OSCWindow::OSCWindow()
     menuBar->Append(menuFile, wxT("&File"));
     menuBar->Append(menuEdit, _("&Edit"));
     menuBar->Append(menuView, _("&View"));
-    menuBar->Append(menuExtra, _("E&xtra"));
+    // GTK lets a menu title's mnemonic win over an item's accelerator, so
+    // "E&xtra" would take Alt+X away from File "E&xit".
+    menuBar->Append(menuExtra, _("Ex&tra"));
     menuBar->Append(menuWindow, _("&Window"));
     menuBar->Append(menuHelp, wxT("&Help"));
     SetMenuBar(menuBar);

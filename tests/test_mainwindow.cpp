@@ -184,7 +184,7 @@ TEST_F(MainWindowTest, MenuBar)
     };
     wxMenuBar* bar = win->GetMenuBar();
     ASSERT_NE(bar, nullptr);
-    const char* titles[] = {"&File", "&Edit", "&View", "E&xtra", "&Window", "&Help"};
+    const char* titles[] = {"&File", "&Edit", "&View", "Ex&tra", "&Window", "&Help"};
     ASSERT_EQ(bar->GetMenuCount(), 6u);
     for (size_t m = 0; m < 6; ++m)
         EXPECT_EQ(bar->GetMenuLabel(m), titles[m]);

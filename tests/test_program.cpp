@@ -129,17 +129,13 @@ wxPoint FieldOffset(const wxString& lastFile)
     return offset;
 }
 
-// File "E&xit" chosen with the keyboard: Alt+F opens the File menu and X is
-// the item's mnemonic. (Alt+X itself opens the "E&xtra" menu on GTK: the menu
-// bar's mnemonic takes precedence over the item's accelerator.)
+// File "E&xit" chosen with its shortcut, Alt+X.
 void ChooseFileExit(const wxRect& window)
 {
     wxUIActionSimulator sim;
     sim.MouseMove(window.GetPosition() + wxPoint(window.width / 2, window.height / 2));
     Pump(100);
-    sim.Char('f', wxMOD_ALT);
-    Pump(300);
-    sim.Char('x');
+    sim.Char('x', wxMOD_ALT);
 }
 
 class ProgramTest : public ::testing::Test {
