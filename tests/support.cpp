@@ -1,5 +1,7 @@
 #include "tests/support.h"
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -97,6 +99,18 @@ void SendMenu(wxWindow* win, int id)
     wxCommandEvent event(wxEVT_COMMAND_MENU_SELECTED, id);
     event.SetEventObject(win);
     win->GetEventHandler()->ProcessEvent(event);
+}
+
+wxString ClipboardText()
+{
+    wxString text;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data))
+            text = data.GetText();
+        wxTheClipboard->Close();
+    }
+    return text;
 }
 
 wxPoint ScreenCentre(wxWindow* w)

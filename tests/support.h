@@ -65,6 +65,9 @@ std::string ReadFile(const std::string& path);
 // Sends a menu command to the main window as a menu choice would.
 void SendMenu(wxWindow* win, int id);
 
+// The clipboard's text, or "" when it holds none.
+wxString ClipboardText();
+
 // Centre of a window in screen coordinates.
 wxPoint ScreenCentre(wxWindow* w);
 

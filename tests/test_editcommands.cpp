@@ -67,18 +67,6 @@ public:
     }
 };
 
-wxString ClipboardText()
-{
-    wxString text;
-    if (wxTheClipboard->Open()) {
-        wxTextDataObject data;
-        if (wxTheClipboard->GetData(data))
-            text = data.GetText();
-        wxTheClipboard->Close();
-    }
-    return text;
-}
-
 void SetClipboardText(const wxString& text)
 {
     if (wxTheClipboard->Open()) {
@@ -185,7 +173,7 @@ TEST_F(EditCommandsTest, GuardedCommandsDoNothingOnReadOnlyTextOrEmptySelection)
         vt::SendMenu(win, c.command);
         Pump(20);
         EXPECT_EQ(ed->GetText(), wxT("abc def"));
-        EXPECT_EQ(ClipboardText(), wxT("sentinel"));
+        EXPECT_EQ(vt::ClipboardText(), wxT("sentinel"));
     }
     ed->SetReadOnly(false);
 
@@ -194,7 +182,7 @@ TEST_F(EditCommandsTest, GuardedCommandsDoNothingOnReadOnlyTextOrEmptySelection)
     ed->SetSelection(0, 4);
     vt::SendMenu(win, wxID_CUT);
     EXPECT_EQ(ed->GetText(), wxT("def"));
-    EXPECT_EQ(ClipboardText(), wxT("abc "));
+    EXPECT_EQ(vt::ClipboardText(), wxT("abc "));
     ed->GotoPos(3);
     vt::SendMenu(win, wxID_PASTE);
     EXPECT_EQ(ed->GetText(), wxT("defabc "));

@@ -100,18 +100,6 @@ bool FindProgramWindow(wxRect& rect, const std::string& title = "Vardle")
     return false;
 }
 
-wxString ReadClipboard()
-{
-    wxString text;
-    if (wxTheClipboard->Open()) {
-        wxTextDataObject data;
-        if (wxTheClipboard->GetData(data))
-            text = data.GetText();
-        wxTheClipboard->Close();
-    }
-    return text;
-}
-
 // Where the file field lies inside the main window, measured on a main window
 // of this process built from the same settings.
 wxPoint FieldOffset(const wxString& lastFile)
@@ -181,7 +169,7 @@ TEST_F(ProgramTest, StartsWithStoredSettingsAndWritesThemAtExit)
         // One read at a time, with the program's answer awaited in between.
         PumpUntil([&] {
             Pump(200);
-            return (got = ReadClipboard()) == want;
+            return (got = vt::ClipboardText()) == want;
         }, 5000);
         return got;
     };
