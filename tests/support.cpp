@@ -48,6 +48,15 @@ int ExpectFile::OnInvoked(wxFileDialog* dlg) const
     return m_id;
 }
 
+int ExpectBox::OnInvoked(wxMessageDialog* dlg) const
+{
+    m_seen->message = dlg->GetMessage();
+    m_seen->caption = dlg->GetTitle();
+    m_seen->style = dlg->GetMessageDialogStyle();
+    m_seen->parent = dlg->GetParent();
+    return m_answer;
+}
+
 void DestroyWindow(wxWindow* w)
 {
     if (!w)

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 #include <wx/window.h>
 #include <wx/filedlg.h>
+#include <wx/msgdlg.h>
 #include <wx/testing.h>
 
 #include <chrono>
@@ -26,7 +27,7 @@ namespace vt {
 
 // Answers a file dialog with a path (or cancels it). GTK's file chooser
 // takes a path asynchronously, so the answer waits until the dialog has it.
-class ExpectFile : public wxExpectModalBase<wxFileDialog> {
+class ExpectFile : public wxExpectModalBase<wxFileDialog, ExpectFile> {
 public:
     explicit ExpectFile(const wxString& path, int id = wxID_OK) : m_path(path), m_id(id) {}
 
@@ -54,6 +55,26 @@ protected:
 
 // Destroys a top-level window and lets the toolkit finish the deletion.
 void DestroyWindow(wxWindow* w);
+
+// A message box as it was shown, recorded by ExpectBox.
+struct SeenBox {
+    wxString message, caption;
+    long style = 0;
+    wxWindow* parent = nullptr;
+};
+
+// Answers a message box with `answer` and records it in `seen`.
+class ExpectBox : public wxExpectModalBase<wxMessageDialog, ExpectBox> {
+public:
+    explicit ExpectBox(SeenBox* seen, int answer = wxID_OK) : m_seen(seen), m_answer(answer) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override;
+
+private:
+    SeenBox* m_seen;
+    int m_answer;
+};
 
 // A fresh empty folder under the test HOME, removed by the caller or at exit.
 std::string TempDir();

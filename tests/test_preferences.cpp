@@ -540,38 +540,11 @@ TEST_F(PreferencesTest, OpensAt500By400CentredAndOnlyTheGridGrows)
     });
 }
 
-namespace {
-
-struct AboutSeen {
-    wxString message, caption;
-    long style = 0;
-    wxWindow* parent = nullptr;
-};
-
-class ExpectAbout : public wxExpectModalBase<wxMessageDialog, ExpectAbout> {
-public:
-    explicit ExpectAbout(AboutSeen* seen) : seen(seen) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dlg) const override
-    {
-        seen->message = dlg->GetMessage();
-        seen->caption = dlg->GetTitle();
-        seen->style = dlg->GetMessageDialogStyle();
-        seen->parent = dlg->GetParent();
-        return wxID_OK;
-    }
-
-private:
-    AboutSeen* seen;
-};
-
-}  // namespace
 
 TEST_F(PreferencesTest, AboutBoxNamesTheProgramAndItsVersion)
 {
-    AboutSeen seen;
-    wxTEST_DIALOG(vt::SendMenu(win, wxID_ABOUT), ExpectAbout(&seen).Describe("about box"));
+    vt::SeenBox seen;
+    wxTEST_DIALOG(vt::SendMenu(win, wxID_ABOUT), vt::ExpectBox(&seen).Describe("about box"));
     wxArrayString lines = wxSplit(seen.message, '\n', 0);
     ASSERT_EQ(lines.size(), 4u) << seen.message;
     EXPECT_EQ(lines[0], "a very simple");

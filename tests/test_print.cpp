@@ -285,28 +285,6 @@ TEST_F(PrintoutTest, NoRoomForALineEndsTheCount)
 
 namespace {
 
-// The message box of a command, with what it said.
-struct Box {
-    wxString message, caption;
-    long style = 0;
-};
-class ExpectBox : public wxExpectModalBase<wxMessageDialog, ExpectBox> {
-public:
-    explicit ExpectBox(Box* box) : m_box(box) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dlg) const override
-    {
-        m_box->message = dlg->GetMessage();
-        m_box->caption = dlg->GetTitle();
-        m_box->style = dlg->GetMessageDialogStyle();
-        return wxID_OK;
-    }
-
-private:
-    Box* m_box;
-};
-
 wxPreviewFrame* FindPreviewFrame()
 {
     for (wxWindow* w : wxTopLevelWindows)
@@ -342,8 +320,8 @@ TEST_F(PrintCommandTest, PrintOfEmptyTextShowsTheErrorBox)
 {
     g_printData->SetPrinterName(wxT("marker printer"));
     win->GetEditor()->SetText(wxEmptyString);
-    Box box;
-    wxTEST_DIALOG(vt::SendMenu(win, wxID_PRINT), ExpectBox(&box).Describe("printing error box"));
+    vt::SeenBox box;
+    wxTEST_DIALOG(vt::SendMenu(win, wxID_PRINT), vt::ExpectBox(&box).Describe("printing error box"));
     EXPECT_EQ(box.caption, wxT("Previewing"));
     EXPECT_EQ(box.message, wxT("There was a problem with printing.\n"
                                "                         Perhaps your current printer is not correctly?"));
