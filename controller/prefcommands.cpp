@@ -20,7 +20,7 @@ void OSCWindow::OnPreferences(wxCommandEvent& event)
 
 void OSCWindow::OnAbout(wxCommandEvent&)
 {
-    wxMessageBox(wxT("a very simple\nVardle 0.1alpha\n(c) 2024 the Vardle authors\n"
+    wxMessageBox(wxT("a very simple\nVardle 0.1alpha\n(c) 2026 the Vardle authors\n"
                      "https://vardle.example.org"),
                  wxT("About Vardle"), wxOK | wxICON_INFORMATION, this);
 }
