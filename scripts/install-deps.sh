@@ -1,10 +1,14 @@
 #!/bin/sh
 # Installs the Debian packages that Vardle needs and that are missing.
 #   install-deps.sh         what building and running needs
+#   install-deps.sh headless  also a virtual display (Xvfb)
 #   install-deps.sh test    also what the tests, benchmarks and fuzzer need
 set -eu
 
 pkgs="cmake make g++ pkg-config libwxgtk3.2-dev liboscpack-dev"
+if [ "${1:-}" = "headless" ]; then
+  pkgs="$pkgs xvfb xauth"
+fi
 if [ "${1:-}" = "test" ]; then
   pkgs="$pkgs xvfb xauth libgtest-dev libbenchmark-dev chuck liblo-tools liblo-dev x11-utils clang libclang-rt-14-dev fonts-dejavu-core"
 fi

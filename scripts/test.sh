@@ -9,12 +9,12 @@ jobs=$(nproc)
 scripts/install-deps.sh test
 
 echo "== build and test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARDLE_TESTS=ON -DVARDLE_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure)
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVARDLE_SANITIZE=ON -DVARDLE_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVARDLE_SANITIZE=ON -DVARDLE_TESTS=ON -DVARDLE_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs" --target vardle_tests vardle
 ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0" \
 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
