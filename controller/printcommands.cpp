@@ -106,13 +106,12 @@ void OSCWindow::OnPrint(wxCommandEvent&)
     wxPrintDialogData printDialogData(*g_printData);
     wxPrinter printer(&printDialogData);
     EditPrint printout(m_edit, "");
-    if (nothingToPrint || !printer.Print(this, &printout, true)) {
-        if (nothingToPrint || wxPrinter::GetLastError() == wxPRINTER_ERROR) {
-            wxMessageBox(_("There was a problem with printing.\n"
-                           "                         Perhaps your current printer is not correctly?"),
-                         _("Previewing"), wxOK);
-            return;
-        }
+    const bool printed = !nothingToPrint && printer.Print(this, &printout, true);
+    if (!printed && (nothingToPrint || wxPrinter::GetLastError() == wxPRINTER_ERROR)) {
+        wxMessageBox(_("There was a problem with printing.\n"
+                       "                         Perhaps your current printer is not correctly?"),
+                     _("Previewing"), wxOK);
+        return;
     }
     *g_printData = printer.GetPrintDialogData().GetPrintData();
 }

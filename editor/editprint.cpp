@@ -105,7 +105,7 @@ bool EditPrint::OnPrintPage(int page)
         return false;
     PrintScaling(dc);
 
-    if (page >= 1 && page <= static_cast<int>(m_pageStarts.size()))
+    if (HasPage(page))
         m_printed = m_pageStarts[page - 1];
     else if (page == 1)
         m_printed = 0;

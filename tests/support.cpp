@@ -6,6 +6,12 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -55,6 +61,36 @@ int ExpectBox::OnInvoked(wxMessageDialog* dlg) const
     m_seen->style = dlg->GetMessageDialogStyle();
     m_seen->parent = dlg->GetParent();
     return m_answer;
+}
+
+UdpReceiver::UdpReceiver(int port, const char* host)
+{
+    fd_ = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, host, &a.sin_addr);
+    bound_ = bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+}
+
+UdpReceiver::~UdpReceiver()
+{
+    close(fd_);
+}
+
+std::optional<std::string> UdpReceiver::Receive(int timeoutMs)
+{
+    pollfd p {fd_, POLLIN, 0};
+    if (!PumpUntil([&] { return poll(&p, 1, 0) > 0; }, timeoutMs))
+        return std::nullopt;
+    char buf[2048];
+    ssize_t n = recv(fd_, buf, sizeof buf, 0);
+    if (n < 0)
+        return std::nullopt;
+    return std::string(buf, static_cast<size_t>(n));
 }
 
 void DestroyWindow(wxWindow* w)

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 class OSCWindow;
@@ -74,6 +75,28 @@ protected:
 private:
     SeenBox* m_seen;
     int m_answer;
+};
+
+// A UDP socket bound on a loopback address, on `port` or one of the system's
+// choice when it is 0.
+class UdpReceiver {
+public:
+    explicit UdpReceiver(int port = 0, const char* host = "127.0.0.1");
+    ~UdpReceiver();
+    UdpReceiver(const UdpReceiver&) = delete;
+    UdpReceiver& operator=(const UdpReceiver&) = delete;
+
+    bool bound() const { return bound_; }
+    int port() const { return port_; }
+
+    // The next datagram, or nothing after `timeoutMs`; the toolkit goes on
+    // handling events meanwhile.
+    std::optional<std::string> Receive(int timeoutMs = 2000);
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    bool bound_ = false;
 };
 
 // A fresh empty folder under the test HOME, removed by the caller or at exit.

@@ -3,8 +3,6 @@
 #include "tests/support.h"
 
 #include <signal.h>
-#include <sys/socket.h>
-#include <netinet/in.h>
 #include <unistd.h>
 
 #include <wx/button.h>
@@ -196,15 +194,8 @@ std::vector<Received> ReceivedValues(const std::string& log)
 
 int FreeUdpPort()
 {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
+    vt::UdpReceiver probe;  // closed again, so that the receiver can bind it
+    return probe.port();
 }
 
 void Click(wxUIActionSimulator& sim, wxWindow* w)

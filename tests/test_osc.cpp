@@ -32,44 +32,7 @@ using vt::Pump;
 
 namespace {
 
-// A UDP socket bound on 127.0.0.1 (or another loopback address).
-class Receiver {
-public:
-    explicit Receiver(int port = 0, const char* host = "127.0.0.1")
-    {
-        fd_ = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a {};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        inet_pton(AF_INET, host, &a.sin_addr);
-        bound_ = bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-    }
-    ~Receiver() { close(fd_); }
-    bool bound() const { return bound_; }
-    int port() const { return port_; }
-
-    // The next datagram, or nothing after `timeoutMs`; the toolkit goes on
-    // handling events meanwhile.
-    std::optional<std::string> Receive(int timeoutMs = 2000)
-    {
-        pollfd p { fd_, POLLIN, 0 };
-        if (!vt::PumpUntil([&] { return poll(&p, 1, 0) > 0; }, timeoutMs))
-            return std::nullopt;
-        char buf[2048];
-        ssize_t n = recv(fd_, buf, sizeof buf, 0);
-        if (n < 0)
-            return std::nullopt;
-        return std::string(buf, static_cast<size_t>(n));
-    }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-    bool bound_ = false;
-};
+using Receiver = vt::UdpReceiver;
 
 // Whether some socket of this machine is bound to UDP `port`.
 bool UdpPortInUse(int port)

@@ -2,10 +2,6 @@
 // the user meets them.
 #include "tests/support.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <wx/button.h>
@@ -151,33 +147,6 @@ protected:
 
     wxString adress, path, file;
     long port = 0;
-};
-
-// A UDP socket bound on 127.0.0.1 with a port of the system's choice.
-class Receiver {
-public:
-    Receiver()
-    {
-        fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a {};
-        a.sin_family = AF_INET;
-        inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~Receiver() { close(fd); }
-    bool Got(int ms)
-    {
-        pollfd p {fd, POLLIN, 0};
-        if (!PumpUntil([&] { return poll(&p, 1, 0) > 0; }, ms))
-            return false;
-        char buf[256];
-        return recv(fd, buf, sizeof buf, 0) > 0;
-    }
-    int fd = -1;
-    int port = 0;
 };
 
 }  // namespace
@@ -446,26 +415,26 @@ TEST_F(PreferencesTest, OkWithoutEditsCallsEverySetterAndWritesTheFile)
 
 TEST_F(PreferencesTest, OkAfterEditingHostAndPortRedirectsTheNextValue)
 {
-    Receiver receiver;
+    vt::UdpReceiver receiver;
     OpenPreferences([&](PreferencesDialog* dlg) {
         wxPropertyGridManager* grid = dlg->GetGridManager();
         grid->ChangePropertyValue(wxT("/OSCWindow/osc_adress"), wxT("localhost"));
-        grid->ChangePropertyValue(wxT("/OSCWindow/osc_port"), long(receiver.port));
+        grid->ChangePropertyValue(wxT("/OSCWindow/osc_port"), long(receiver.port()));
         ClickButton(dlg, wxID_OK);
     });
     EXPECT_EQ(OSCWindow::osc_adress, "localhost");
-    EXPECT_EQ(OSCWindow::osc_port, receiver.port);
+    EXPECT_EQ(OSCWindow::osc_port, receiver.port());
     std::string text = vt::ReadFile(UserFile());
-    EXPECT_NE(text.find("osc_port=" + std::to_string(receiver.port)), std::string::npos) << text;
+    EXPECT_NE(text.find("osc_port=" + std::to_string(receiver.port())), std::string::npos) << text;
 
     win->sendValue(ID_OSCSLIDER, 0.5f, 0.0f);
-    EXPECT_TRUE(receiver.Got(2000));
+    EXPECT_TRUE(receiver.Receive(2000).has_value());
 
     // The next opening shows the stored values in a new grid.
     OpenPreferences([&](PreferencesDialog* dlg) {
         wxPropertyGridManager* grid = dlg->GetGridManager();
         EXPECT_EQ(grid->GetPropertyValueAsString(wxT("/OSCWindow/osc_adress")), "localhost");
-        EXPECT_EQ(grid->GetPropertyValueAsLong(wxT("/OSCWindow/osc_port")), receiver.port);
+        EXPECT_EQ(grid->GetPropertyValueAsLong(wxT("/OSCWindow/osc_port")), receiver.port());
         EXPECT_FALSE(grid->IsAnyModified());
         ClickButton(dlg, wxID_CANCEL);
     });
