@@ -3,10 +3,14 @@
 #include <wx/bitmap.h>
 #include <wx/docview.h>
 #include <wx/fileconf.h>
+#include <wx/log.h>
 #include <wx/propgrid/manager.h>
 #include <wx/propgrid/props.h>
 
 #include <map>
+#include <memory>
+
+#include "settings/configfile.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(SettingStorage, wxObject);
 wxIMPLEMENT_DYNAMIC_CLASS(Settings, wxObject);
@@ -91,12 +95,23 @@ void Settings::init(wxDocManager* manager)
     if (!settings)
         return;
     if (!settings->config) {
-        // The toolkit derives both file names from the application name; the
-        // global file is read first, so the per-user entries win.
-        settings->config = new wxFileConfig(wxT("Vardle"), wxT("Mernwick"), wxEmptyString,
-                                            wxEmptyString,
-                                            wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
-                                            wxConvUTF8);
+        // The per-user file is opened where its links lead, so that saving
+        // writes their target and the links stay. One that cannot be read is
+        // left out altogether: the defaults would otherwise be written over
+        // the user's settings at exit.
+        const wxString userFile = wxFileConfig::GetLocalFileName(wxT("Vardle"), wxCONFIG_USE_LOCAL_FILE);
+        const ConfigFileTarget target = resolveConfigFile(userFile);
+        long style = wxCONFIG_USE_GLOBAL_FILE;
+        if (target.usable)
+            style |= wxCONFIG_USE_LOCAL_FILE;
+        else
+            wxLogError(wxT("Settings are neither read from nor saved to %s: %s."), target.file,
+                       target.why);
+        const ConfigFileConv conv(std::make_shared<bool>(target.bom));
+        // The global file is read first, so the per-user entries win.
+        settings->config = new wxFileConfig(wxT("Vardle"), wxT("Mernwick"),
+                                            target.usable ? target.file : wxString(), wxEmptyString,
+                                            style, conv);
     }
     wxFileConfig* config = settings->config;
 

@@ -144,8 +144,10 @@ protected:
 TEST_F(ProgramTest, StartsWithStoredSettingsAndWritesThemAtExit)
 {
     std::string prog = vt::WriteFile(dir + "/tune.ck", "// @slider \"freq\"\nSinOsc s => dac;\n");
+    // The interpreter is the fixture, which ends at once on a missing file.
+    const std::string chuckPath = std::string(VARDLE_SOURCE_DIR) + "/tests/fixtures/chuck/x";
     vt::WriteFile(home + "/.Vardle", "[OSCWindow]\nosc_adress=127.0.0.2\nosc_port=7001\n"
-                                     "chuck_path=/opt/chuck/x\nlast_chuck_file=" + prog + "\n");
+                                     "chuck_path=" + chuckPath + "\nlast_chuck_file=" + prog + "\n");
     wxPoint fieldOffset = FieldOffset(wxString::FromUTF8(prog));
 
     ProgramRun run(home, err);
@@ -178,12 +180,24 @@ TEST_F(ProgramTest, StartsWithStoredSettingsAndWritesThemAtExit)
     EXPECT_EQ(CopyFrom(editorAt, wxString::FromUTF8(vt::ReadFile(prog))),
               wxString::FromUTF8(vt::ReadFile(prog)));
 
+    // A new name in the field and Enter ("exec chuck") change a setting, which
+    // only the save at exit can bring into the file.
+    sim.MouseMove(window.GetPosition() + fieldOffset);
+    Pump(100);
+    sim.MouseClick();
+    Pump(200);
+    sim.Char('a', wxMOD_CONTROL);
+    sim.Text("second.ck");
+    Pump(200);
+    sim.Char(WXK_RETURN);
+    Pump(1000);
+
     ChooseFileExit(window);
     ASSERT_TRUE(run.WaitEnd(15000)) << vt::ReadFile(err);
     EXPECT_EQ(run.child->code, 0);
     EXPECT_EQ(vt::ReadFile(home + "/.Vardle"),
-              "[OSCWindow]\nosc_adress=127.0.0.2\nosc_port=7001\nchuck_path=/opt/chuck/x\n"
-              "last_chuck_file=" + prog + "\n");
+              "[OSCWindow]\nosc_adress=127.0.0.2\nosc_port=7001\nchuck_path=" + chuckPath + "\n"
+              "last_chuck_file=second.ck\n");
     EXPECT_EQ(vt::ReadFile(err).find("assert"), std::string::npos) << vt::ReadFile(err);
 }
 
@@ -200,26 +214,37 @@ TEST_F(ProgramTest, FirstRunWritesAllFourDefaults)
               "[OSCWindow]\nosc_adress=127.0.0.1\nosc_port=7000\nchuck_path=\nlast_chuck_file=\n");
 }
 
-// A per-user file that can be neither read nor written: the program runs on
-// and ends cleanly.
+// A per-user file that cannot be written, or not even read: the program runs
+// on, the toolkit's log says why once, and the program ends cleanly.
 TEST_F(ProgramTest, UnusablePerUserFileStillEndsCleanly)
 {
     std::string plain = vt::WriteFile(dir + "/plain", "x");
     mkdir((home + "/.Vardle").c_str(), 0755);
-    for (const std::string& h : {plain + "/home", home}) {
-        SCOPED_TRACE(h);
-        ProgramRun run(h, err);
+    struct Case {
+        std::string home;
+        bool saidAtStart;  // the file cannot be read: said at once, never written
+    } cases[] = {{plain + "/home", false}, {home, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.home);
+        ProgramRun run(c.home, err);
         wxRect window;
         ASSERT_TRUE(PumpUntil([&] { return FindProgramWindow(window); }, 15000));
+        auto AnswerErrorBox = [&] {
+            wxRect box;
+            ASSERT_TRUE(PumpUntil([&] { return FindProgramWindow(box, "Vardle Error"); }, 10000));
+            wxUIActionSimulator sim;
+            sim.MouseMove(box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
+            Pump(200);
+            sim.Char(WXK_RETURN);
+            ASSERT_TRUE(PumpUntil([&] { return !FindProgramWindow(box, "Vardle Error"); }, 10000));
+        };
+        if (c.saidAtStart)
+            AnswerErrorBox();
         Pump(300);
         ChooseFileExit(window);
-        // The toolkit's log tells the user that the file could not be written.
-        wxRect box;
-        ASSERT_TRUE(PumpUntil([&] { return FindProgramWindow(box, "Vardle Error"); }, 10000));
-        wxUIActionSimulator sim;
-        sim.MouseMove(box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
-        Pump(200);
-        sim.Char(WXK_RETURN);
+        // A second box at exit would hold the program open.
+        if (!c.saidAtStart)
+            AnswerErrorBox();
         ASSERT_TRUE(run.WaitEnd(15000)) << vt::ReadFile(err);
         EXPECT_EQ(run.child->code, 0);
         EXPECT_EQ(vt::ReadFile(err).find("assert"), std::string::npos) << vt::ReadFile(err);

@@ -2,6 +2,8 @@
 #include "tests/support.h"
 
 #include <wx/fileconf.h>
+#include <wx/log.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
@@ -343,7 +345,10 @@ TEST_F(SettingsTest, UnusablePerUserFileKeepsValues)
         EXPECT_EQ(g_v.sets, 0);
         g_v.port = 6000;
         Settings::save();
-        EXPECT_EQ(g_v.port, 6000);
+        // The configuration holds what was saved, though no file took it.
+        long held = 0;
+        EXPECT_TRUE(Settings::settings->config->Read(wxT("/OSCWindow/osc_port"), &held));
+        EXPECT_EQ(held, 6000);
         EXPECT_EQ(g_v.adress, "127.0.0.1");
         Settings::close();
         EXPECT_EQ(Settings::settings, nullptr);
@@ -359,4 +364,139 @@ TEST_F(SettingsTest, WithoutRegistryEveryCallDoesNothing)
     Settings::close();
     EXPECT_EQ(Settings::settings, nullptr);
     EXPECT_FALSE(wxFileExists(wxString::FromUTF8(UserFile())));
+}
+
+namespace {
+
+// Counts the error messages of the toolkit's log while it is active.
+class LogCounter : public wxLog {
+public:
+    LogCounter() : previous(wxLog::SetActiveTarget(this)) {}
+    ~LogCounter() override { wxLog::SetActiveTarget(previous); }
+    int errors = 0;
+    wxString last;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel level, const wxString& msg) override
+    {
+        if (level <= wxLOG_Error) {
+            errors++;
+            last = msg;
+        }
+    }
+
+private:
+    wxLog* previous;
+};
+
+}  // namespace
+
+// Bytes that are not UTF-8, anywhere in the file, neither hide its values nor
+// are lost when the file is written again.
+TEST_F(SettingsTest, BytesThatAreNotUtf8AreReadAndKept)
+{
+    struct Row {
+        const char* what;
+        std::string text;
+        const char* adress;                    // what the setting holds after init
+        std::vector<std::string> keptAtExit;   // still in the file after close
+    } rows[] = {
+        {"Latin-1 byte in a comment",
+         "# caf\xe9 settings\n[OSCWindow]\nosc_adress=10.0.0.5\nosc_port=7001\n[Other]\nkeep=1\n",
+         "10.0.0.5", {"# caf\xe9 settings\n", "[Other]\nkeep=1\n"}},
+        {"Latin-1 byte in another group's value",
+         "[Other]\nname=caf\xe9\n[OSCWindow]\nosc_adress=10.0.0.5\nosc_port=7001\n",
+         "10.0.0.5", {"[Other]\nname=caf\xe9\n"}},
+        {"Latin-1 byte in one of our values",
+         "[OSCWindow]\nosc_adress=10.0.0.5\nosc_port=7001\nlast_chuck_file=/music/caf\xe9.ck\n"
+         "[Other]\nkeep=1\n",
+         "10.0.0.5", {"last_chuck_file=/music/caf\xe9.ck\n", "[Other]\nkeep=1\n"}},
+        {"UTF-8 byte-order mark",
+         "\xef\xbb\xbf[OSCWindow]\nosc_adress=10.0.0.5\nosc_port=7001\n[Other]\nkeep=1\n",
+         "10.0.0.5", {"\xef\xbb\xbf[OSCWindow]\n", "[Other]\nkeep=1\n"}},
+        {"valid UTF-8",
+         "# gr\xc3\xbc\xc3\x9f\n[OSCWindow]\nosc_adress=h\xc3\xb6st\nosc_port=7001\n[Other]\nk=\xe2\x82\xac\n",
+         "h\xc3\xb6st", {"# gr\xc3\xbc\xc3\x9f\n", "[Other]\nk=\xe2\x82\xac\n"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        vt::WriteFile(UserFile(), r.text);
+        LogCounter log;
+        RegisterLikeMainWindow(false);
+        Settings::init(nullptr);
+        EXPECT_EQ(g_v.adress.utf8_string(), r.adress);
+        EXPECT_EQ(g_v.port, 7001);
+        // A changed value makes the toolkit write the file anew.
+        g_v.port = 7005;
+        Settings::close();
+        EXPECT_EQ(log.errors, 0) << log.last;
+
+        const std::string out = vt::ReadFile(UserFile());
+        EXPECT_NE(out.find("osc_port=7005\n"), std::string::npos) << out;
+        for (const std::string& kept : r.keptAtExit)
+            EXPECT_NE(out.find(kept), std::string::npos) << kept << " in\n" << out;
+        EXPECT_EQ(out.find("[OSCWindow]"), out.rfind("[OSCWindow]")) << out;
+    }
+}
+
+// A per-user file kept behind a symbolic link, as dotfile managers keep it:
+// the link stays and its target is written.
+TEST_F(SettingsTest, SymbolicLinkStaysALinkAndItsTargetIsWritten)
+{
+    const std::string dir = vt::TempDir();
+    const std::string home = std::getenv("HOME");
+    mkdir((home + "/dots").c_str(), 0755);
+    mkdir((dir + "/folder").c_str(), 0755);
+    struct Row {
+        const char* what;
+        std::string link;     // what the link says
+        std::string target;   // the file it leads to, as seen from here
+        bool exists;          // the target exists before the run
+        bool written;         // the target is written at close
+    } rows[] = {
+        {"link to a file", dir + "/real.conf", dir + "/real.conf", true, true},
+        {"relative link", "dots/vardle.conf", home + "/dots/vardle.conf", true, true},
+        {"dangling link", dir + "/new.conf", dir + "/new.conf", false, true},
+        {"link to a folder", dir + "/folder", dir + "/folder", true, false},
+        {"link to a device", "/dev/null", "/dev/null", true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::remove(UserFile().c_str());
+        if (r.exists && r.written)
+            vt::WriteFile(r.target, "[OSCWindow]\nosc_port=7001\n[Other]\nkeep=1\n");
+        ASSERT_EQ(symlink(r.link.c_str(), UserFile().c_str()), 0);
+
+        LogCounter log;
+        RegisterLikeMainWindow(false);
+        Settings::init(nullptr);
+        EXPECT_EQ(g_v.port, r.exists && r.written ? 7001 : 7000);
+        g_v.port = 7005;
+        Settings::close();
+
+        struct stat st;
+        ASSERT_EQ(lstat(UserFile().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        char says[4096] = {};
+        ASSERT_GT(readlink(UserFile().c_str(), says, sizeof says - 1), 0);
+        EXPECT_EQ(says, r.link);
+        if (r.written) {
+            EXPECT_EQ(log.errors, 0) << log.last;
+            const std::string out = vt::ReadFile(r.target);
+            EXPECT_NE(out.find("osc_port=7005\n"), std::string::npos) << out;
+            if (r.exists)
+                EXPECT_NE(out.find("[Other]\nkeep=1\n"), std::string::npos) << out;
+        } else {
+            // Said once, and nothing is put in the link's place or inside it.
+            EXPECT_EQ(log.errors, 1);
+            EXPECT_TRUE(log.last.Contains(wxString::FromUTF8(r.target))) << log.last;
+            EXPECT_TRUE(log.last.Contains(wxT("not a regular file"))) << log.last;
+        }
+    }
+    EXPECT_TRUE(wxDirExists(wxString::FromUTF8(dir + "/folder")));
+    wxArrayString inFolder;
+    EXPECT_EQ(wxDir::GetAllFiles(wxString::FromUTF8(dir + "/folder"), &inFolder), 0u);
+    std::remove(UserFile().c_str());
+    wxFileName::Rmdir(wxString::FromUTF8(dir), wxPATH_RMDIR_RECURSIVE);
+    wxFileName::Rmdir(wxString::FromUTF8(home + "/dots"), wxPATH_RMDIR_RECURSIVE);
 }

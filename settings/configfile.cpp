@@ -1,0 +1,117 @@
+#include "settings/configfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const char kBom[] = "\xEF\xBB\xBF";
+const size_t kBomLen = 3;
+
+bool StartsWithBom(const char* src, size_t srcLen)
+{
+    if (srcLen == wxNO_LEN)
+        return std::strncmp(src, kBom, kBomLen) == 0;
+    return srcLen >= kBomLen && std::memcmp(src, kBom, kBomLen) == 0;
+}
+
+}  // namespace
+
+ConfigFileConv::ConfigFileConv(std::shared_ptr<bool> bom)
+    : wxMBConvUTF8(MAP_INVALID_UTF8_TO_PUA), m_bom(std::move(bom))
+{
+}
+
+size_t ConfigFileConv::ToWChar(wchar_t* dst, size_t dstLen, const char* src, size_t srcLen) const
+{
+    if (src && StartsWithBom(src, srcLen)) {
+        src += kBomLen;
+        if (srcLen != wxNO_LEN)
+            srcLen -= kBomLen;
+    }
+    return wxMBConvUTF8::ToWChar(dst, dstLen, src, srcLen);
+}
+
+size_t ConfigFileConv::FromWChar(char* dst, size_t dstLen, const wchar_t* src, size_t srcLen) const
+{
+    if (!*m_bom)
+        return wxMBConvUTF8::FromWChar(dst, dstLen, src, srcLen);
+    if (!dst) {
+        const size_t n = wxMBConvUTF8::FromWChar(nullptr, 0, src, srcLen);
+        return n == wxCONV_FAILED ? n : n + kBomLen;
+    }
+    if (dstLen < kBomLen)
+        return wxCONV_FAILED;
+    std::memcpy(dst, kBom, kBomLen);
+    const size_t n = wxMBConvUTF8::FromWChar(dst + kBomLen, dstLen - kBomLen, src, srcLen);
+    return n == wxCONV_FAILED ? n : n + kBomLen;
+}
+
+wxMBConv* ConfigFileConv::Clone() const
+{
+    return new ConfigFileConv(m_bom);
+}
+
+ConfigFileTarget resolveConfigFile(const wxString& path)
+{
+    namespace fs = std::filesystem;
+    ConfigFileTarget target{path, true, false, wxString()};
+    fs::path p(path.utf8_string());
+
+    // The same bound on a chain of links as the system's own (ELOOP).
+    for (int hops = 0;; hops++) {
+        struct stat st;
+        if (lstat(p.c_str(), &st) != 0) {
+            target.file = wxString::FromUTF8(p.string());
+            return target;  // not there yet: it is created at the first save
+        }
+        if (!S_ISLNK(st.st_mode))
+            break;
+        if (hops == 40) {
+            target.usable = false;
+            target.why = wxT("too many levels of symbolic links");
+            return target;
+        }
+        std::error_code ec;
+        fs::path next = fs::read_symlink(p, ec);
+        if (ec) {
+            target.usable = false;
+            target.file = wxString::FromUTF8(p.string());
+            target.why = wxString::FromUTF8(ec.message());
+            return target;
+        }
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    target.file = wxString::FromUTF8(p.string());
+
+    struct stat st;
+    if (stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        target.usable = false;
+        target.why = wxT("not a regular file");
+        return target;
+    }
+    // Opened without blocking and read only for its first bytes: whether it
+    // can be read at all, and whether it starts with a byte-order mark.
+    const int fd = open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        target.usable = false;
+        target.why = wxString::FromUTF8(std::strerror(errno));
+        return target;
+    }
+    char head[kBomLen];
+    const ssize_t n = read(fd, head, sizeof head);
+    if (n < 0) {
+        target.usable = false;
+        target.why = wxString::FromUTF8(std::strerror(errno));
+    } else {
+        target.bom = StartsWithBom(head, size_t(n));
+    }
+    close(fd);
+    return target;
+}

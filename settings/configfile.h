@@ -1,0 +1,40 @@
+// How the per-user configuration file is found and read: window-free rules
+// that the registry applies when it opens its configuration.
+#pragma once
+
+#include <wx/strconv.h>
+#include <wx/string.h>
+
+#include <memory>
+
+// UTF-8 that loses no byte of the file: bytes that are not UTF-8 travel as
+// private-use characters and go back out unchanged. A leading byte-order mark,
+// which the toolkit's parser would take for part of the first line, is taken
+// off every text read and, while `*bom` is set, put back in front of every
+// text written. Copies share the flag, since the configuration keeps a clone.
+class ConfigFileConv : public wxMBConvUTF8 {
+public:
+    explicit ConfigFileConv(std::shared_ptr<bool> bom);
+
+    size_t ToWChar(wchar_t* dst, size_t dstLen, const char* src,
+                   size_t srcLen = wxNO_LEN) const override;
+    size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src,
+                     size_t srcLen = wxNO_LEN) const override;
+    wxMBConv* Clone() const override;
+
+private:
+    std::shared_ptr<bool> m_bom;
+};
+
+// Where the configuration named `path` is read and written.
+struct ConfigFileTarget {
+    wxString file;   // the end of the chain of symbolic links; may not exist yet
+    bool usable;     // false: neither read nor written
+    bool bom;        // the file starts with a UTF-8 byte-order mark
+    wxString why;    // for an unusable file: the reason, for the log
+};
+
+// Follows `path` through its symbolic links (a relative link from the folder
+// that holds it), so that writing the result keeps the links. The file is
+// usable when it does not exist yet or is a readable regular file.
+ConfigFileTarget resolveConfigFile(const wxString& path);
