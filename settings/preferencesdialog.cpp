@@ -64,8 +64,7 @@ void PreferencesDialog::CreateControls()
     wxFlexGridSizer* buttonRow = new wxFlexGridSizer(1, 2, 0, 0);
     buttonRow->AddGrowableCol(0);
     buttonRow->AddGrowableCol(1);
-    // Centring would be void beside wxEXPAND; the toolkit rejects the mix.
-    topSizer->Add(buttonRow, 0, wxEXPAND | wxALL, 5);
+    topSizer->Add(buttonRow, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
     wxButton* ok = new wxButton(this, wxID_OK, _("&OK"), wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, wxT("button"));
@@ -78,6 +77,9 @@ void PreferencesDialog::CreateControls()
 
 void PreferencesDialog::OnBnClickedOk(wxCommandEvent&)
 {
+    // A value still being typed is what the user sees and confirms; the grid
+    // takes it in only when its editor is committed.
+    propGridManager->GetGrid()->CommitChangesFromEditor();
     // Stored before the dialog's own validation, which has nothing to check.
     Settings::storeProperties(propGridManager);
     AcceptAndClose();

@@ -9,6 +9,7 @@
 #include <wx/fileconf.h>
 #include <wx/msgdlg.h>
 #include <wx/propgrid/manager.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/testing.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
@@ -143,6 +144,27 @@ protected:
     {
         Click(dlg->FindWindow(id));
         PumpUntil([&] { return !dlg->IsModal(); }, 3000);
+    }
+
+    // Clicks into the value cell of the row `name` and types `text` over its
+    // value with the keys, leaving the grid's editor open.
+    static void TypeIntoRow(wxPropertyGridManager* grid, const wxString& name, const wxString& text)
+    {
+        wxPropertyGrid* pg = grid->GetGrid();
+        wxPGProperty* prop = grid->GetPropertyByName(name);
+        ASSERT_NE(prop, nullptr);
+        const wxRect row = pg->GetPropertyRect(prop, prop);
+        const wxPoint cell(pg->GetSplitterPosition() + 20, row.y + row.height / 2);
+        wxUIActionSimulator sim;
+        sim.MouseMove(pg->ClientToScreen(pg->CalcScrolledPosition(cell)));
+        Pump(50);
+        sim.MouseClick();
+        ASSERT_TRUE(PumpUntil([&] { return pg->GetSelection() == prop && pg->GetEditorControl(); }, 3000));
+        Pump(100);
+        sim.Char('a', wxMOD_CONTROL);
+        sim.Text(text.utf8_str().data());
+        Pump(200);
+        ASSERT_NE(pg->GetEditorControl(), nullptr);
     }
 
     wxString adress, path, file;
@@ -441,6 +463,33 @@ TEST_F(PreferencesTest, OkAfterEditingHostAndPortRedirectsTheNextValue)
     EXPECT_EQ(PrefDialogOf(win), nullptr);
 }
 
+// OK takes the values that stand in the grid's editors, typed with the keys
+// and never confirmed with Enter.
+TEST_F(PreferencesTest, OkKeepsTheValueBeingTyped)
+{
+    vt::UdpReceiver receiver;
+    const std::string port = std::to_string(receiver.port());
+    OpenPreferences([&](PreferencesDialog* dlg) {
+        wxPropertyGridManager* grid = dlg->GetGridManager();
+        TypeIntoRow(grid, wxT("/OSCWindow/osc_port"), wxString(port));
+        TypeIntoRow(grid, wxT("/OSCWindow/osc_adress"), wxT("localhost"));
+        ClickButton(dlg, wxID_OK);
+    });
+    EXPECT_EQ(OSCWindow::osc_adress, "localhost");
+    EXPECT_EQ(OSCWindow::osc_port, receiver.port());
+    std::string text = vt::ReadFile(UserFile());
+    EXPECT_NE(text.find("osc_adress=localhost\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("osc_port=" + port + "\n"), std::string::npos) << text;
+    win->sendValue(ID_OSCSLIDER, 0.5f, 0.0f);
+    EXPECT_TRUE(receiver.Receive(2000).has_value());
+
+    OpenPreferences([&](PreferencesDialog* dlg) {
+        EXPECT_EQ(dlg->GetGridManager()->GetPropertyValueAsString(wxT("/OSCWindow/osc_adress")),
+                  "localhost");
+        ClickButton(dlg, wxID_CANCEL);
+    });
+}
+
 TEST_F(PreferencesTest, CancelEscapeAndCloseBoxChangeNothing)
 {
     struct Way {
@@ -466,12 +515,15 @@ TEST_F(PreferencesTest, CancelEscapeAndCloseBoxChangeNothing)
             wxPropertyGridManager* grid = dlg->GetGridManager();
             grid->ChangePropertyValue(wxT("/OSCWindow/osc_port"), 9999L);
             grid->ChangePropertyValue(wxT("/OSCWindow/chuck_path"), wxT("/elsewhere"));
+            // An editor left open with a typed value changes nothing either.
+            TypeIntoRow(grid, wxT("/OSCWindow/osc_adress"), wxT("10.1.1.1"));
             w.end(dlg);
             EXPECT_FALSE(dlg->IsModal());
         });
         EXPECT_EQ(PrefDialogOf(win), nullptr);
         EXPECT_EQ(wxWindow::FindWindowById(ID_PREFERENCESDIALOG), nullptr);
         EXPECT_EQ(OSCWindow::osc_port, 7000);
+        EXPECT_EQ(OSCWindow::osc_adress, "127.0.0.1");
         EXPECT_EQ(OSCWindow::chuck_path, "");
         EXPECT_FALSE(UserFileExists());
     }
