@@ -18,7 +18,12 @@ void OSCWindow::sendValue(int ctrlnum, float val1, float val2)
     // escaping the event handler would end the program and lose the text.
     try {
         // Looked up and opened on every send, so a changed setting applies at once.
-        IpEndpointName endpoint(osc_adress.utf8_str().data(), static_cast<int>(osc_port));
+        IpEndpointName endpoint;
+        const wxString why = oscDestination(osc_adress, osc_port, &endpoint);
+        if (!why.IsEmpty()) {
+            SetStatusText(notSentStatusText(number, why), 0);
+            return;
+        }
         UdpTransmitSocket transmitSocket(endpoint);
 
         char buffer[1024];
@@ -30,7 +35,7 @@ void OSCWindow::sendValue(int ctrlnum, float val1, float val2)
     } catch (const std::exception& e) {
         wxString why = wxString::FromUTF8(e.what());
         why.Trim(true).Trim(false);
-        SetStatusText(wxString::Format(wxT("OSC message /val %d not sent: %s"), number, why), 0);
+        SetStatusText(notSentStatusText(number, why), 0);
     }
 }
 

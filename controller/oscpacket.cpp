@@ -1,5 +1,7 @@
 #include "controller/oscpacket.h"
 
+#include <arpa/inet.h>
+
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -18,4 +20,22 @@ wxString valueStatusText(int number, float val1, float val2)
     s << "OSC message: /val " << number << ',' << std::fixed << std::setprecision(6) << val1 << ','
       << val2;
     return wxString::FromUTF8(s.str());
+}
+
+wxString notSentStatusText(int number, const wxString& why)
+{
+    return wxString::Format(wxT("OSC message /val %d not sent: %s"), number, why);
+}
+
+wxString oscDestination(const wxString& host, long port, IpEndpointName* endpoint)
+{
+    const wxScopedCharBuffer name = host.utf8_str();
+    const int portNumber = static_cast<int>(port);
+    *endpoint = IpEndpointName(name.data(), portNumber);
+    in_addr literal;
+    if (endpoint->address == 0 && !(inet_aton(name.data(), &literal) && literal.s_addr == 0))
+        return wxString::Format(wxT("unknown host \"%s\""), host);
+    if (portNumber == IpEndpointName::ANY_PORT || (portNumber & 0xFFFF) == 0)
+        return wxString::Format(wxT("port %ld comes to port 0"), port);
+    return wxString();
 }

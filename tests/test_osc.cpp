@@ -262,17 +262,49 @@ TEST_F(OscOutputTest, SocketFailureIsShownAndTheProgramGoesOn)
     MoveSlider(15103, 500);
     EXPECT_EQ(Status(), "OSC message /val 103 not sent: unable to connect udp socket");
 
-    // An unresolvable host is sent to 0.0.0.0, which raises no error.
-    OSCWindow::osc_adress = wxT("no-such-host.invalid");
-    MoveSlider(15101, 250);
-    EXPECT_EQ(Status(), "OSC message: /val 101,0.250000,0.000000");
-
     OSCWindow::osc_adress = wxT("127.0.0.1");
     while (rx.Receive(100)) {
     }
     MoveSlider(15102, 750);
     EXPECT_TRUE(rx.Receive());
     EXPECT_EQ(Status(), "OSC message: /val 102,0.750000,0.000000");
+}
+
+// A destination that the packet library would quietly turn into this machine
+// (address 0.0.0.0, port 0) gets no datagram, and the status line says why.
+// The receiver listens on every address of the machine, so a datagram that
+// arrives here by any route is caught.
+TEST_F(OscOutputTest, ValueThatCannotReachItsReceiverIsNotReportedAsSent)
+{
+    Receiver any(0, "0.0.0.0");
+    ASSERT_TRUE(any.bound());
+    struct Row {
+        const char* host;
+        long port;  // 0: the receiver's own
+        const char* status;
+    } rows[] = {
+        {"no-such-host.invalid", 0, "OSC message /val 101 not sent: unknown host \"no-such-host.invalid\""},
+        {"", 0, "OSC message /val 101 not sent: unknown host \"\""},
+        {"127.0.0.1", 65536, "OSC message /val 101 not sent: port 65536 comes to port 0"},
+        {"127.0.0.1", -1, "OSC message /val 101 not sent: port -1 comes to port 0"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.status);
+        OSCWindow::osc_adress = wxString::FromUTF8(r.host);
+        OSCWindow::osc_port = r.port ? r.port : any.port();
+        MoveSlider(15101, 250);
+        EXPECT_EQ(Status(), r.status);
+        EXPECT_FALSE(any.Receive(300).has_value());
+
+        // The next value to a good host and port goes out as usual.
+        OSCWindow::osc_adress = wxT("127.0.0.1");
+        OSCWindow::osc_port = any.port();
+        MoveSlider(15102, 750);
+        std::optional<std::string> got = any.Receive();
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(Hex(got->substr(36)), "00 00 00 66 3f 40 00 00 00 00 00 00");
+        EXPECT_EQ(Status(), "OSC message: /val 102,0.750000,0.000000");
+    }
 }
 
 TEST_F(OscOutputTest, StatusUsesAPointInAnyLocale)
