@@ -14,16 +14,21 @@ fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target vardle
 
+# The example lies in a temporary HOME and is named from there, so the
+# picture shows no folder of the machine that took it.
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-mkdir -p "$home"
+mkdir -p "$home/music"
+cp examples/sine.ck "$home/music/sine.ck"
 cat > "$home/.Vardle" <<CONF
 [OSCWindow]
-last_chuck_file=$root/examples/sine.ck
+last_chuck_file=music/sine.ck
 CONF
 mkdir -p "$(dirname "$out")"
+case "$out" in /*) ;; *) out=$root/$out ;; esac
 HOME="$home" xvfb-run -a -s "-screen 0 800x600x24" sh -c "
-  build/vardle & pid=\$!
+  cd '$home'
+  '$root/build/vardle' & pid=\$!
   sleep 3
   id=\$(xwininfo -root -tree | awk '/\"Vardle\"/ {print \$1; exit}')
   import -window \"\$id\" '$out'
