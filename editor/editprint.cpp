@@ -9,6 +9,11 @@ int MillimetresToUnits(int mm, int ppi)
     return static_cast<int>((mm * ppi) / 25.4);
 }
 
+wxSize PaperAsPrinted(const wxSize& setupPaperMM, const wxSize& pageMM)
+{
+    return pageMM.x > 0 && pageMM.y > 0 ? pageMM : setupPaperMM;
+}
+
 void PageRects(const wxSize& paperMM, const wxPoint& marginTopLeftMM,
                const wxPoint& marginBottomRightMM, const wxSize& ppi,
                wxRect* pageRect, wxRect* printRect)
@@ -67,9 +72,13 @@ void EditPrint::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* s
         return;
     PrintScaling(dc);
 
-    wxSize ppiScreen;
+    wxSize ppiScreen, pageMM;
     GetPPIScreen(&ppiScreen.x, &ppiScreen.y);
-    PageRects(g_pageSetupData->GetPaperSize(), g_pageSetupData->GetMarginTopLeft(),
+    // The print dialog may have turned the page or chosen another paper;
+    // the page-setup record follows neither, so the page as printed counts.
+    GetPageSizeMM(&pageMM.x, &pageMM.y);
+    PageRects(PaperAsPrinted(g_pageSetupData->GetPaperSize(), pageMM),
+              g_pageSetupData->GetMarginTopLeft(),
               g_pageSetupData->GetMarginBottomRight(), ppiScreen, &m_pageRect, &m_printRect);
 
     // Measure page after page. A rectangle in which no line fits makes no

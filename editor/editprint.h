@@ -18,6 +18,11 @@ extern wxPageSetupDialogData* g_pageSetupData;
 // Millimetres to drawing units at `ppi` dots per inch, truncated towards zero.
 int MillimetresToUnits(int mm, int ppi);
 
+// The paper that the text is laid out on: the page the toolkit prints on
+// (`pageMM`, as the printout reports it, turned in landscape), or the
+// page-setup record's paper while that size is not known (0).
+wxSize PaperAsPrinted(const wxSize& setupPaperMM, const wxSize& pageMM);
+
 // The whole page at the origin and the part of it inside the margins, in
 // drawing units at the screen resolution `ppi`, from millimetre values.
 void PageRects(const wxSize& paperMM, const wxPoint& marginTopLeftMM,

@@ -8,7 +8,18 @@
 #include <wx/print.h>
 #include <wx/testing.h>
 
+#include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
+#include <regex>
 
 #include "controller/oscwindow.h"
 #include "controller/printcommands.h"
@@ -43,6 +54,31 @@ TEST(PrintArithmetic, A4WithMarginsAt96Dpi)
     PageRects(wxSize(210, 297), wxPoint(10, 20), wxPoint(30, 40), wxSize(96, 192), &page, &print);
     EXPECT_EQ(page, wxRect(0, 0, 793, 2245));
     EXPECT_EQ(print, wxRect(37, 151, 793 - (37 + 113), 2245 - (151 + 302)));
+}
+
+TEST(PrintArithmetic, PaperIsThePageAsPrinted)
+{
+    struct { wxSize setup, page, expected; } cases[] = {
+        {{210, 297}, {297, 210}, {297, 210}},  // A4 upright in the record, printed landscape
+        {{210, 297}, {210, 297}, {210, 297}},
+        {{210, 297}, {148, 210}, {148, 210}},  // A5 chosen in the print dialog
+        {{210, 297}, {0, 0}, {210, 297}},      // page size not known
+        {{210, 297}, {297, 0}, {210, 297}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PaperAsPrinted(c.setup, c.page), c.expected)
+            << c.setup.x << "x" << c.setup.y << " on " << c.page.x << "x" << c.page.y;
+
+    // The margins keep their sides; the width takes the horizontal resolution.
+    wxRect page, print;
+    PageRects(PaperAsPrinted(wxSize(210, 297), wxSize(297, 210)), wxPoint(25, 25), wxPoint(25, 25),
+              wxSize(96, 96), &page, &print);
+    EXPECT_EQ(page, wxRect(0, 0, 1122, 793));
+    EXPECT_EQ(print, wxRect(94, 94, 934, 605));
+    PageRects(PaperAsPrinted(wxSize(210, 297), wxSize(297, 210)), wxPoint(10, 20), wxPoint(30, 40),
+              wxSize(96, 192), &page, &print);
+    EXPECT_EQ(page, wxRect(0, 0, 1122, 1587));
+    EXPECT_EQ(print, wxRect(37, 151, 1122 - (37 + 113), 1587 - (151 + 302)));
 }
 
 TEST(PrintArithmetic, UserScale)
@@ -255,6 +291,27 @@ TEST_F(PrintoutTest, PagesFollowEachOtherAndDrawAlone)
         EXPECT_TRUE(Same(Draw(*p, page), inOrder[page - 1])) << "page " << page;
 }
 
+TEST_F(PrintoutTest, LandscapePageLaysTheTextOutAcross)
+{
+    // A landscape A4 page, while the page-setup record keeps A4 upright.
+    wxBitmap wide(1122, 793, 24);
+    wxMemoryDC wideDC(wide);
+    auto pagesOnWidePage = [&](const wxSize& paperMM, const wxSize& pageMM) {
+        g_pageSetupData->SetPaperSize(paperMM);
+        auto p = Prepare(&wideDC);
+        p->SetPageSizePixels(1122, 793);
+        p->SetPageSizeMM(pageMM.x, pageMM.y);
+        return PageInfo(*p).max;
+    };
+    const int upright = PagesFor(300);
+    edit->SetText(Lines(0, 300));
+    const int turned = pagesOnWidePage(wxSize(210, 297), wxSize(297, 210));
+    // The same layout as on a paper that is itself 297 x 210 mm.
+    EXPECT_EQ(turned, pagesOnWidePage(wxSize(297, 210), wxSize(0, 0)));
+    EXPECT_GT(turned, upright);
+    wideDC.SelectObject(wxNullBitmap);
+}
+
 TEST_F(PrintoutTest, NoRoomForALineEndsTheCount)
 {
     struct {
@@ -284,6 +341,161 @@ TEST_F(PrintoutTest, NoRoomForALineEndsTheCount)
 }
 
 namespace {
+
+// The name of GTK's file printer in the C locale, which the suite runs in.
+const char kFilePrinter[] = "Print to File";
+
+// GTK's own print dialog, which wxGTK runs in place of a wx dialog, if shown.
+GtkPrintUnixDialog* ShownGtkPrintDialog()
+{
+    GtkPrintUnixDialog* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        if (GTK_IS_PRINT_UNIX_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+            found = GTK_PRINT_UNIX_DIALOG(w->data);
+    g_list_free(windows);
+    return found;
+}
+
+// Answers GTK's print dialog as a user does: chooses the file printer, the
+// output file and, if given, the orientation and the paper (a GTK paper
+// name), and presses Print once the dialog shows them. It runs from a GLib timeout, which the dialog's own loop
+// serves. Past the deadline it cancels the dialog, so no test waits forever.
+class GtkPrintAnswer {
+public:
+    GtkPrintAnswer(const std::string& pdfPath, std::optional<GtkPageOrientation> orientation,
+                   const char* paper = nullptr, int timeoutMs = 60000)
+        : m_orientation(orientation), m_paper(paper ? paper : ""),
+          m_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs))
+    {
+        gchar* uri = g_filename_to_uri(pdfPath.c_str(), nullptr, nullptr);
+        m_uri = uri;
+        g_free(uri);
+        m_source = g_timeout_add(50, &GtkPrintAnswer::Tick, this);
+    }
+    ~GtkPrintAnswer()
+    {
+        if (m_source)
+            g_source_remove(m_source);
+    }
+    GtkPrintAnswer(const GtkPrintAnswer&) = delete;
+    GtkPrintAnswer& operator=(const GtkPrintAnswer&) = delete;
+
+    bool Pressed() const { return m_pressed; }
+    const std::string& Failure() const { return m_failure; }
+
+private:
+    static gboolean Tick(gpointer self)
+    {
+        auto answer = static_cast<GtkPrintAnswer*>(self);
+        if (answer->Step())
+            return G_SOURCE_CONTINUE;
+        answer->m_source = 0;
+        return G_SOURCE_REMOVE;
+    }
+
+    // One look at the dialog; false once it is answered.
+    bool Step()
+    {
+        GtkPrintUnixDialog* dialog = ShownGtkPrintDialog();
+        if (std::chrono::steady_clock::now() > m_deadline) {
+            m_failure = !dialog ? "the print dialog did not appear"
+                                : std::string("the print dialog did not offer \"") + kFilePrinter
+                                      + "\" with the output file " + m_uri;
+            if (dialog)
+                gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+            return false;
+        }
+        if (!dialog)
+            return true;
+        if (!m_chosen) {
+            GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(dialog);
+            gtk_print_settings_set_printer(settings, kFilePrinter);
+            gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, m_uri.c_str());
+            gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+            gtk_print_unix_dialog_set_settings(dialog, settings);
+            g_object_unref(settings);
+            GtkPageSetup* setup = gtk_page_setup_copy(gtk_print_unix_dialog_get_page_setup(dialog));
+            if (m_orientation)
+                gtk_page_setup_set_orientation(setup, *m_orientation);
+            if (!m_paper.empty()) {
+                GtkPaperSize* paper = gtk_paper_size_new(m_paper.c_str());
+                gtk_page_setup_set_paper_size(setup, paper);
+                gtk_paper_size_free(paper);
+            }
+            gtk_print_unix_dialog_set_page_setup(dialog, setup);
+            g_object_unref(setup);
+            m_chosen = true;
+            return true;
+        }
+        // Printers arrive one by one; the file printer's options with it.
+        GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog);
+        if (!printer || std::strcmp(gtk_printer_get_name(printer), kFilePrinter) != 0)
+            return true;
+        GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(dialog);
+        const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
+        bool ready = uri && m_uri == uri;
+        g_object_unref(settings);
+        GtkPageSetup* setup = gtk_print_unix_dialog_get_page_setup(dialog);
+        if (m_orientation)
+            ready = ready && gtk_page_setup_get_orientation(setup) == *m_orientation;
+        if (!m_paper.empty())
+            ready = ready && m_paper == gtk_paper_size_get_name(gtk_page_setup_get_paper_size(setup));
+        if (!ready)
+            return true;
+        m_pressed = true;
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+        return false;
+    }
+
+    std::string m_uri;
+    std::optional<GtkPageOrientation> m_orientation;
+    std::string m_paper;
+    std::chrono::steady_clock::time_point m_deadline;
+    guint m_source = 0;
+    bool m_chosen = false;
+    bool m_pressed = false;
+    std::string m_failure;
+};
+
+// Like wxTEST_DIALOG, except that the toolkit's print dialog really runs, to
+// be answered through GTK. Any other dialog that is not expected fails the
+// test and is cancelled rather than shown.
+class RealPrintDialogHook : public wxTestingModalHook {
+public:
+    using wxTestingModalHook::wxTestingModalHook;
+
+protected:
+    int Enter(wxDialog* dlg) override
+    {
+        if (dynamic_cast<wxPrintDialogBase*>(dlg))
+            return wxID_NONE;
+        const int answer = wxTestingModalHook::Enter(dlg);
+        return answer == wxID_NONE ? wxID_CANCEL : answer;
+    }
+};
+
+// Standard output of a shell command.
+std::string CommandOutput(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
+            out.append(buf, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// A PDF that its writer has finished: it ends with the end-of-file marker.
+bool CompletePdf(const std::string& path)
+{
+    const std::string content = vt::ReadFile(path);
+    const size_t eof = content.rfind("%%EOF");
+    return eof != std::string::npos && content.find_first_not_of("\r\n", eof + 5) == std::string::npos;
+}
 
 wxPreviewFrame* FindPreviewFrame()
 {
@@ -409,4 +621,101 @@ TEST_F(PrintCommandTest, PreviewOfWindowPastTheDisplayEdgeStillOpens)
     EXPECT_GT(frame->GetSize().y, 100);
     frame->Close(true);
     EXPECT_TRUE(vt::PumpUntil([] { return FindPreviewFrame() == nullptr; }));
+}
+
+namespace {
+
+// A real print of a text that cannot fit one page, to a PDF file through GTK's
+// file printer; the PDF's pages must hold each line exactly once.
+class PrintToPdfTest : public PrintCommandTest {
+protected:
+    void SetUp() override
+    {
+        PrintCommandTest::SetUp();
+        dir = vt::TempDir();
+        ASSERT_FALSE(dir.empty());
+        pdf = dir + "/printout.pdf";
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+        PrintCommandTest::TearDown();
+    }
+
+    // Runs File > Print, answering GTK's dialog with the file printer;
+    // `box`, if given, is the one message box that must follow. False when
+    // the dialog could not be answered.
+    bool Print(std::optional<GtkPageOrientation> orientation, const char* paper = nullptr,
+               const wxModalExpectation* box = nullptr)
+    {
+        RealPrintDialogHook hook(__FILE__, __LINE__, __func__);
+        if (box)
+            hook.AddExpectation(*box);
+        GtkPrintAnswer answer(pdf, orientation, paper);
+        vt::SendMenu(win, wxID_PRINT);
+        EXPECT_EQ(answer.Failure(), "");
+        EXPECT_TRUE(answer.Pressed()) << "the print dialog was not answered";
+        hook.CheckUnmetExpectations();
+        return answer.Pressed();
+    }
+
+    std::string dir, pdf;
+};
+
+}  // namespace
+
+TEST_F(PrintToPdfTest, EveryLineOnExactlyOnePage)
+{
+    struct {
+        const char* what;
+        wxPrintOrientation record;
+        std::optional<GtkPageOrientation> inDialog;
+        const char* paperInDialog;
+        int width, height;  // of each page, in points
+    } cases[] = {
+        {"landscape chosen in the print dialog", wxPORTRAIT, GTK_PAGE_ORIENTATION_LANDSCAPE, nullptr, 842, 595},
+        {"landscape from the print data", wxLANDSCAPE, std::nullopt, nullptr, 842, 595},
+        {"portrait", wxPORTRAIT, GTK_PAGE_ORIENTATION_PORTRAIT, nullptr, 595, 842},
+        {"A5 chosen in the print dialog", wxPORTRAIT, GTK_PAGE_ORIENTATION_PORTRAIT, GTK_PAPER_NAME_A5, 420, 595},
+    };
+    const int lines = 180;
+    wxString text;
+    for (int i = 1; i <= lines; ++i)
+        text += wxString::Format(wxT("L%03d SinOsc s%d => dac; %d => s%d.freq;\n"), i, i, 110 * i, i);
+    win->GetEditor()->SetText(text);
+    // The page-setup record keeps A4 upright whatever the print dialog chooses.
+    ASSERT_EQ(g_pageSetupData->GetPaperSize(), wxSize(210, 297));
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(pdf);
+        *g_printData = savedPrint;
+        g_printData->SetOrientation(c.record);
+        ASSERT_TRUE(Print(c.inDialog, c.paperInDialog));
+        ASSERT_TRUE(vt::PumpUntil([&] { return CompletePdf(pdf); }, 60000)) << "no complete PDF at " << pdf;
+
+        const std::string info = CommandOutput("pdfinfo -f 1 -l 1000 '" + pdf + "' 2>&1");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"))) << info;
+        const int pages = std::stoi(m[1]);
+        EXPECT_GT(pages, 1) << info;
+        const std::regex size("Page\\s+(\\d+) size:\\s+([0-9.]+) x ([0-9.]+) pts");
+        int sized = 0;
+        for (auto it = std::sregex_iterator(info.begin(), info.end(), size); it != std::sregex_iterator(); ++it) {
+            ++sized;
+            EXPECT_EQ(std::lround(std::stod((*it)[2])), c.width) << "page " << (*it)[1];
+            EXPECT_EQ(std::lround(std::stod((*it)[3])), c.height) << "page " << (*it)[1];
+        }
+        EXPECT_EQ(sized, pages) << info;
+
+        const std::string words = CommandOutput("pdftotext '" + pdf + "' - 2>&1");
+        std::map<int, int> seen;
+        const std::regex marker("\\bL(\\d{3})\\b");
+        for (auto it = std::sregex_iterator(words.begin(), words.end(), marker); it != std::sregex_iterator(); ++it)
+            ++seen[std::stoi((*it)[1])];
+        for (int i = 1; i <= lines; ++i)
+            EXPECT_EQ(seen[i], 1) << "line L" << i;
+        EXPECT_EQ(seen.size(), size_t(lines));
+    }
 }
