@@ -99,15 +99,18 @@ void OSCWindow::OnPrintPreview(wxCommandEvent&)
 
 void OSCWindow::OnPrint(wxCommandEvent&)
 {
-    // A text without pages cannot print. The toolkit's printer would only
-    // find out after its dialog, with an assertion, and then report the
-    // failure as a cancellation, so the user would never hear of it.
+    // A text without pages cannot print. The toolkit's printer only finds
+    // out after its dialog, with an assertion, and then reports the failure
+    // as a cancellation, so the user would never hear of it. An empty text
+    // is known at once; whether a line fits is only known on the page that
+    // the print dialog chose, so the printout tells afterwards.
     const bool nothingToPrint = m_edit->GetLength() == 0;
     wxPrintDialogData printDialogData(*g_printData);
     wxPrinter printer(&printDialogData);
     EditPrint printout(m_edit, "");
     const bool printed = !nothingToPrint && printer.Print(this, &printout, true);
-    if (!printed && (nothingToPrint || wxPrinter::GetLastError() == wxPRINTER_ERROR)) {
+    if (!printed && (nothingToPrint || printout.TextFoundNoPage()
+                     || wxPrinter::GetLastError() == wxPRINTER_ERROR)) {
         wxMessageBox(_("There was a problem with printing.\n"
                        "                         Perhaps your current printer is not correctly?"),
                      _("Previewing"), wxOK);

@@ -66,6 +66,7 @@ void EditPrint::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* s
     *selPageFrom = 0;
     *selPageTo = 0;
     m_pageStarts.clear();
+    m_textFoundNoPage = false;
 
     wxDC* dc = GetDC();
     if (!dc)
@@ -95,6 +96,7 @@ void EditPrint::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* s
         }
     }
     m_printed = 0;
+    m_textFoundNoPage = length > 0 && m_pageStarts.empty();
 
     *maxPage = static_cast<int>(m_pageStarts.size());
     *minPage = *maxPage > 0 ? 1 : 0;

@@ -45,6 +45,11 @@ public:
     bool OnPrintPage(int page) override;
     void GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo) override;
 
+    // True when the last page count, made on a device context, found text
+    // but no room for a single line of it. The toolkit's printer treats such a
+    // printout as cancelled, so the print command needs to know.
+    bool TextFoundNoPage() const { return m_textFoundNoPage; }
+
 private:
     bool PrintScaling(wxDC* dc);
 
@@ -55,4 +60,5 @@ private:
     // Text position where each counted page begins, so that any page can be
     // drawn by itself (the preview moves back, jumps and redraws on zoom).
     std::vector<int> m_pageStarts;
+    bool m_textFoundNoPage = false;
 };

@@ -475,6 +475,25 @@ protected:
     }
 };
 
+// The toolkit's assertions while it lives, recorded instead of failing.
+class RecordedAsserts {
+public:
+    RecordedAsserts() { s_recorded = &m_messages; m_previous = wxSetAssertHandler(&Record); }
+    ~RecordedAsserts() { wxSetAssertHandler(m_previous); s_recorded = nullptr; }
+    const std::vector<std::string>& Messages() const { return m_messages; }
+
+private:
+    static void Record(const wxString& file, int line, const wxString&, const wxString& cond,
+                       const wxString& msg)
+    {
+        s_recorded->push_back(wxString::Format("%s:%d: %s %s", file, line, cond, msg).ToStdString());
+    }
+    static std::vector<std::string>* s_recorded;
+    std::vector<std::string> m_messages;
+    wxAssertHandler_t m_previous;
+};
+std::vector<std::string>* RecordedAsserts::s_recorded = nullptr;
+
 // Standard output of a shell command.
 std::string CommandOutput(const std::string& command)
 {
@@ -718,4 +737,32 @@ TEST_F(PrintToPdfTest, EveryLineOnExactlyOnePage)
             EXPECT_EQ(seen[i], 1) << "line L" << i;
         EXPECT_EQ(seen.size(), size_t(lines));
     }
+}
+
+TEST_F(PrintToPdfTest, TextWithoutRoomForALineShowsTheErrorBox)
+{
+    // Margins as large as the paper, either way up.
+    g_pageSetupData->SetMarginTopLeft(wxPoint(105, 150));
+    g_pageSetupData->SetMarginBottomRight(wxPoint(105, 150));
+    win->GetEditor()->SetText(wxT("SinOsc s => dac;\n"));
+    const wxString printerBefore = g_printData->GetPrinterName();
+
+    vt::SeenBox box;
+    const vt::ExpectBox expectBox(&box);
+    std::vector<std::string> asserts;
+    {
+        // The toolkit's printer asserts on a printout without pages, which
+        // is the case here, so its assertions are recorded, not failed.
+        RecordedAsserts recorded;
+        Print(std::nullopt, nullptr, &expectBox);
+        asserts = recorded.Messages();
+    }
+    for (const std::string& a : asserts)
+        EXPECT_NE(a.find("null maxPage"), std::string::npos) << a;
+    EXPECT_EQ(box.caption, wxT("Previewing"));
+    EXPECT_EQ(box.message, wxT("There was a problem with printing.\n"
+                               "                         Perhaps your current printer is not correctly?"));
+    vt::Pump(200);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_EQ(g_printData->GetPrinterName(), printerBefore);
 }
