@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -560,12 +561,39 @@ TEST_F(PrintCommandTest, PrintOfEmptyTextShowsTheErrorBox)
     EXPECT_EQ(g_printData->GetPrinterName(), wxT("marker printer"));
 }
 
+namespace {
+
+// Cancels the print dialog after running `whileOpen`.
+class CancelPrintDialog : public wxExpectModalBase<wxPrintDialogBase, CancelPrintDialog> {
+public:
+    explicit CancelPrintDialog(std::function<void(wxPrintDialogBase*)> whileOpen)
+        : m_whileOpen(std::move(whileOpen)) {}
+
+protected:
+    int OnInvoked(wxPrintDialogBase* dlg) const override
+    {
+        m_whileOpen(dlg);
+        return wxID_CANCEL;
+    }
+
+private:
+    std::function<void(wxPrintDialogBase*)> m_whileOpen;
+};
+
+}  // namespace
+
 TEST_F(PrintCommandTest, CancelledPrintShowsNoBox)
 {
     g_printData->SetPaperId(wxPAPER_LETTER);
     win->GetEditor()->SetText(wxT("some text to print"));
-    wxTEST_DIALOG(vt::SendMenu(win, wxID_PRINT),
-                  wxExpectDismissableModal<wxPrintDialogBase>(wxID_CANCEL).Describe("print dialog"));
+    // A cancel writes the dialog's unchanged data back over the record, so
+    // a paper put into the record while the dialog is open does not stay.
+    wxPaperSize inDialog = wxPAPER_NONE;
+    wxTEST_DIALOG(vt::SendMenu(win, wxID_PRINT), CancelPrintDialog([&](wxPrintDialogBase* dlg) {
+                      inDialog = dlg->GetPrintDialogData().GetPrintData().GetPaperId();
+                      g_printData->SetPaperId(wxPAPER_A5);
+                  }).Describe("print dialog"));
+    EXPECT_EQ(inDialog, wxPAPER_LETTER);
     EXPECT_EQ(g_printData->GetPaperId(), wxPAPER_LETTER);
 }
 
