@@ -1,6 +1,7 @@
 // "exec chuck": running the interpreter on the file of the file field.
 #include "controller/oscwindow.h"
 
+#include <wx/strconv.h>
 #include <wx/utils.h>
 
 #include "controller/chuckrun.h"
@@ -17,5 +18,10 @@ void OSCWindow::OnExecChuck(wxCommandEvent&)
     const wchar_t* argv[] = { interpreter.wc_str(), run.argument.wc_str(), nullptr };
     wxExecute(argv, wxEXEC_ASYNC, nullptr);
 
-    createControllerTabs(run.tabName, m_edit->GetText());
+    // The control's own text conversion ends at a NUL and gives nothing for
+    // a text with a byte that is not UTF-8. Such bytes become private-use
+    // characters here, which no part of a declaration can be.
+    const wxCharBuffer bytes = m_edit->GetTextRaw();
+    const wxMBConvUTF8 lenient(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    createControllerTabs(run.tabName, wxString(bytes.data(), lenient, bytes.length()));
 }

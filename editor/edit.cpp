@@ -1,9 +1,14 @@
 #include "editor/edit.h"
 
-#include <wx/ffile.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/log.h>
+
+#include <climits>
+#include <string>
+
+#include "editor/filebytes.h"
 
 Edit::Edit(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
     : wxStyledTextCtrl(parent, id, pos, size, style, wxSTCNameStr)
@@ -71,10 +76,22 @@ bool Edit::LoadFile(const wxString& filename)
     const bool readOnly = GetReadOnly();
     SetReadOnly(false);
     ClearAll();
-    // Only regular files are read: the toolkit's reader takes a folder's or
-    // a device's size for the file's and fails on it, or blocks on a pipe.
-    if (wxFileName::Exists(m_filename, wxFILE_EXISTS_REGULAR))
-        wxStyledTextCtrl::LoadFile(m_filename);
+    // Only regular files are read: a folder's or a device's size is not its
+    // content's, and a pipe would block.
+    std::string bytes;
+    if (wxFileName::Exists(m_filename, wxFILE_EXISTS_REGULAR) && ReadFileBytes(m_filename, bytes)) {
+        if (bytes.size() > INT_MAX) {
+            wxLogError(wxT("File '%s' is too large to edit."), m_filename);
+        } else {
+            // New lines follow the file's first line end.
+            const size_t lf = bytes.find('\n');
+            if (lf != std::string::npos)
+                SetEOLMode(lf > 0 && bytes[lf - 1] == '\r' ? wxSTC_EOL_CRLF : wxSTC_EOL_LF);
+            // The bytes as they are, NULs and bytes that are not UTF-8
+            // included; appending leaves the caret at the start.
+            AppendTextRaw(bytes.data(), static_cast<int>(bytes.size()));
+        }
+    }
     EmptyUndoBuffer();
 
     wxFileName fname(m_filename);
@@ -117,18 +134,12 @@ bool Edit::SaveFile(const wxString& filename)
 
 bool Edit::WriteFile(const wxString& filename)
 {
-    // The toolkit's own save reports success even when the data cannot be
-    // flushed at close (a full disk), which would mark unsaved text as
-    // saved; every step is checked here before the save point moves.
-    wxFFile file(filename, wxT("wb"));
-    if (!file.IsOpened())
+    // The control's bytes with their real length, a NUL among them.
+    const wxCharBuffer bytes = GetTextRaw();
+    if (!WriteFileBytes(filename, bytes.data(), bytes.length()))
         return false;
-    bool ok = file.Write(GetValue(), *wxConvCurrent);
-    ok = file.Flush() && ok;
-    ok = file.Close() && ok;
-    if (ok)
-        SetSavePoint();
-    return ok;
+    SetSavePoint();
+    return true;
 }
 
 bool Edit::Modified()

@@ -8,6 +8,7 @@
 #include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 #include <wx/uiaction.h>
@@ -312,4 +313,33 @@ TEST_F(ExecChuckTest, MissingInterpreterStillGivesTheTab)
     ASSERT_EQ(win->GetNotebook()->GetPageCount(), 2u);
     EXPECT_EQ(win->GetNotebook()->GetPageText(1), wxT("ctrl \"beat.ck\""));
     EXPECT_NE(win->GetNotebook()->GetCurrentPage()->FindWindow(ID_OSCBUTTON), nullptr);
+}
+
+// Declarations after a NUL or a byte that is not UTF-8 still give their
+// controls: the tab is built from the whole text as loaded.
+TEST_F(ExecChuckTest, DeclarationsAfterOddBytesGiveTheirControls)
+{
+    using namespace std::string_literals;
+    const std::string cases[] = {
+        "<<< \"\xff\" >>>;\n// @slider \"freq\"\n"s,
+        "1 => int a;\0\n// @slider \"freq\"\n"s,
+        "// caf\xe9\n// @slider \"freq\"\n"s,
+    };
+    wxNotebook* book = win->GetNotebook();
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        const std::string path = vt::WriteFile(dir + "/odd.ck", text);
+        win->FileOpen(wxString::FromUTF8(path));
+        win->GetFileField()->SetValue(wxString::FromUTF8(path));
+        PressExec();
+        ASSERT_EQ(book->GetPageText(book->GetPageCount() - 1), wxT("ctrl \"odd.ck\""));
+        wxWindow* page = book->GetPage(book->GetPageCount() - 1);
+        wxSlider* slider = wxDynamicCast(page->FindWindow(ID_OSCSLIDER), wxSlider);
+        ASSERT_NE(slider, nullptr);
+        bool labelled = false;
+        for (wxWindow* w : slider->GetParent()->GetChildren())
+            if (wxStaticText* label = dynamic_cast<wxStaticText*>(w))
+                labelled = labelled || label->GetLabel() == wxT("freq");
+        EXPECT_TRUE(labelled);
+    }
 }

@@ -223,6 +223,43 @@ TEST_F(FileCommandsTest, SaveWritesOnlyAModifiedEditableText)
     EXPECT_FALSE(ed->Modified());
 }
 
+// Whatever bytes a file holds come back from File > Save as they were, with
+// only what was typed added.
+TEST_F(FileCommandsTest, LoadTypeAndSaveKeepEveryByte)
+{
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"NUL bytes", "SinOsc s => dac; // tone\0 after the NUL\n\0\0end\n"s},
+        {"stray 0xFF in UTF-8", "// caf\xc3\xa9 \xff caf\xc3\xa9\n"s},
+        {"Latin-1", "// caf\xe9, na\xefve \xe0 la carte\n"s},
+        {"valid UTF-8", "// caf\xc3\xa9 \xe2\x99\xaa \xf0\x9d\x84\x9e\n"s},
+        {"CR LF line ends", "1 => int a;\r\n2 => int b;\r\n"s},
+        {"CR line ends", "1 => int a;\r2 => int b;\r"s},
+        {"empty", ""s},
+    };
+    wxUIActionSimulator sim;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = vt::WriteFile(dir + "/bytes.ck", c.bytes);
+        win->FileOpen(path);
+        const wxCharBuffer loaded = ed->GetTextRaw();
+        EXPECT_EQ(std::string(loaded.data(), loaded.length()), c.bytes);
+
+        win->Raise();
+        ed->SetFocus();
+        Pump(80);
+        sim.Char('x');
+        ASSERT_TRUE(vt::PumpUntil([&] { return ed->Modified(); }, 2000));
+        vt::SendMenu(win, wxID_SAVE);
+        EXPECT_FALSE(ed->Modified());
+        EXPECT_EQ(vt::ReadFile(path), "x" + c.bytes);
+    }
+}
+
 TEST_F(FileCommandsTest, SaveWithoutANameAsksForOneAndKeepsIt)
 {
     ed->SetText(wxT("fresh"));

@@ -359,14 +359,14 @@ TEST(MainWindowStart, BadLastFileStillOpensTheWindow)
 
     struct Case {
         std::string path;
-        size_t minLength;
+        std::string loaded;  // the editor's bytes
     };
     const Case cases[] = {
-        {dir + "/missing.ck", 0},
-        {dir, 0},  // a folder
-        {"/dev/zero", 0},
-        {dir + "/binary.ck", 0},
-        {dir + "/big.ck", big.size()},
+        {dir + "/missing.ck", ""},
+        {dir, ""},  // a folder
+        {"/dev/zero", ""},
+        {dir + "/binary.ck", binary},
+        {dir + "/big.ck", big},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -376,7 +376,9 @@ TEST(MainWindowStart, BadLastFileStillOpensTheWindow)
         Pump(50);
         EXPECT_TRUE(w->IsShown());
         EXPECT_EQ(w->GetFileField()->GetValue(), wxString(c.path));
-        EXPECT_GE(static_cast<size_t>(w->GetEditor()->GetLength()), c.minLength);
+        const wxCharBuffer loaded = w->GetEditor()->GetTextRaw();
+        EXPECT_TRUE(std::string(loaded.data(), loaded.length()) == c.loaded)
+            << loaded.length() << " bytes loaded of " << c.loaded.size();
         EXPECT_FALSE(w->GetEditor()->Modified());
         vt::DestroyWindow(w);
     }
