@@ -11,6 +11,14 @@
 // opened or read completely; the toolkit's log says why.
 bool ReadFileBytes(const wxString& path, std::string& bytes);
 
-// Creates or truncates `path` and writes `size` bytes to it. False on any
-// failure, reported through the toolkit's log.
+// Replaces the content of `path` by `size` bytes so that the file on disk
+// is at every moment either its old content or the whole new one: the
+// bytes go to a temporary file beside it, which is synced and then renamed
+// over it. The file keeps its permission bits and, where the system allows,
+// its owner; a symbolic link stays a link and its target is written. Only
+// where no file can be made in the folder, or the file is a mount point of
+// its own, is it written in place; so are targets that are not regular
+// files (devices).
+// False on any failure, reported through the toolkit's log; the old file is
+// then as it was.
 bool WriteFileBytes(const wxString& path, const char* data, size_t size);

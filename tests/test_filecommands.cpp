@@ -11,6 +11,8 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "controller/oscwindow.h"
@@ -366,7 +368,8 @@ TEST_F(FileCommandsTest, AFailedWriteLosesNothing)
 {
     const std::string plain = vt::WriteFile(dir + "/plain", "x");
     wxFileName::Mkdir(dir + "/folder");
-    const std::string targets[] = {"/dev/full", plain + "/under", dir + "/folder"};
+    ASSERT_EQ(symlink("loop", (dir + "/loop").c_str()), 0);
+    const std::string targets[] = {"/dev/full", plain + "/under", dir + "/folder", dir + "/loop"};
     for (const std::string& target : targets) {
         SCOPED_TRACE(target);
         ed->SetText(wxT("precious"));

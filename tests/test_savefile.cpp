@@ -1,0 +1,350 @@
+// Saving replaces a file only with its complete new content: a full disk,
+// links, modes, owners and folders that take no new file.
+#include "tests/support.h"
+
+#include <wx/frame.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <linux/capability.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "controller/oscwindow.h"
+#include "editor/edit.h"
+#include "editor/filebytes.h"
+
+namespace {
+
+std::vector<std::string> Entries(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct stat Stat(const std::string& path)
+{
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+std::string LinkText(const std::string& path)
+{
+    char buf[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), buf, sizeof buf);
+    return n < 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
+}
+
+// Root as a user meets the file system: without the capabilities that pass
+// over permission bits, for the calling thread and this scope only.
+class WithoutOverride {
+public:
+    WithoutOverride()
+    {
+        if (geteuid() != 0)
+            return;  // permission bits already apply
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~WithoutOverride()
+    {
+        if (m_lowered)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    bool active() const { return geteuid() != 0 || m_lowered; }
+
+private:
+    __user_cap_header_struct m_header {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] {};
+    bool m_lowered = false;
+};
+
+// The small tmpfs of a private mount namespace that MountNamespace.Saves
+// below starts the tests of InsideMountNamespace in; empty elsewhere.
+std::string NamespaceDisk()
+{
+    const char* disk = std::getenv("VARDLE_DISK");
+    return disk ? disk : "";
+}
+
+class SaveFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "save test");
+        edit = new Edit(frame, wxID_ANY, wxDefaultPosition, wxSize(600, 400));
+        frame->Show();
+        dir = vt::TempDir();
+    }
+    void TearDown() override { vt::DestroyWindow(frame); }
+
+    // Loads `path`, adds "// " at the start and saves under the editor's name.
+    bool LoadChangeSave(const std::string& path)
+    {
+        edit->LoadFile(wxString(path));
+        edit->AddText("// ");
+        return edit->SaveFile();
+    }
+
+    wxFrame* frame = nullptr;
+    Edit* edit = nullptr;
+    std::string dir;
+};
+
+}  // namespace
+
+// A link stays a link, also in a chain and when relative to its own folder,
+// and the file it ends at takes the text; a link to no file yet creates it.
+TEST_F(SaveFileTest, ALinkStaysALinkAndItsTargetIsWritten)
+{
+    ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0755), 0);
+    vt::WriteFile(dir + "/real.ck", "real\n");
+    vt::WriteFile(dir + "/sub/deep.ck", "deep\n");
+    struct Link {
+        std::string name, text;
+    };
+    const Link links[] = {
+        {dir + "/rel.ck", "real.ck"},
+        {dir + "/abs.ck", dir + "/real.ck"},
+        {dir + "/chain.ck", "rel.ck"},
+        {dir + "/down.ck", "sub/deep.ck"},
+        {dir + "/sub/up.ck", "../real.ck"},
+        {dir + "/sub/hop.ck", "../down.ck"},
+        {dir + "/dangling.ck", "sub/new.ck"},
+    };
+    for (const Link& l : links)
+        ASSERT_EQ(symlink(l.text.c_str(), l.name.c_str()), 0) << l.name;
+
+    struct Case {
+        std::string through, target, before;
+    };
+    const Case cases[] = {
+        {dir + "/rel.ck", dir + "/real.ck", "real\n"},
+        {dir + "/abs.ck", dir + "/real.ck", "// real\n"},
+        {dir + "/chain.ck", dir + "/real.ck", "// // real\n"},
+        {dir + "/sub/up.ck", dir + "/real.ck", "// // // real\n"},
+        {dir + "/sub/hop.ck", dir + "/sub/deep.ck", "deep\n"},
+        {dir + "/dangling.ck", dir + "/sub/new.ck", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.through);
+        EXPECT_TRUE(LoadChangeSave(c.through));
+        EXPECT_EQ(vt::ReadFile(c.target), "// " + c.before);
+        EXPECT_FALSE(edit->Modified());
+        for (const Link& l : links)
+            EXPECT_EQ(LinkText(l.name), l.text) << l.name;
+    }
+    EXPECT_EQ(Entries(dir), (std::vector<std::string> {"abs.ck", "chain.ck", "dangling.ck", "down.ck",
+                                                        "real.ck", "rel.ck", "sub"}));
+    EXPECT_EQ(Entries(dir + "/sub"), (std::vector<std::string> {"deep.ck", "hop.ck", "new.ck", "up.ck"}));
+}
+
+// The saved file keeps its permission bits and, as root, its owner; a new
+// file gets the mode that the umask leaves of 0666.
+TEST_F(SaveFileTest, SaveKeepsModeAndOwner)
+{
+    const mode_t modes[] = {0640, 0600, 0755, 0444, 02750};
+    for (mode_t mode : modes) {
+        SCOPED_TRACE(mode);
+        if ((mode & 0200) == 0 && geteuid() != 0)
+            continue;  // a user may not write that file at all
+        const std::string path = vt::WriteFile(dir + "/m.ck", "text\n");
+        if (geteuid() == 0)
+            ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        EXPECT_TRUE(LoadChangeSave(path));
+        EXPECT_EQ(vt::ReadFile(path), "// text\n");
+        const struct stat st = Stat(path);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        if (geteuid() == 0) {
+            EXPECT_EQ(st.st_uid, 65534u);
+            EXPECT_EQ(st.st_gid, 65534u);
+        }
+        unlink(path.c_str());
+    }
+
+    const mode_t mask = umask(027);
+    const std::string fresh = dir + "/fresh.ck";
+    edit->SetFilename(wxString(fresh));
+    edit->SetText("new\n");
+    EXPECT_TRUE(edit->SaveFile());
+    umask(mask);
+    EXPECT_EQ(Stat(fresh).st_mode & 07777, 0640u);
+    EXPECT_EQ(Entries(dir), std::vector<std::string> {"fresh.ck"});
+}
+
+// Permissions as a user has them: a folder that takes no new file still
+// lets its writable files be saved (in place); a file the user may not
+// write is not replaced through its writable folder.
+TEST_F(SaveFileTest, PermissionsOfTheFileDecide)
+{
+    const std::string locked = dir + "/locked";
+    ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+    const std::string inLocked = vt::WriteFile(locked + "/song.ck", "old\n");
+    const std::string readOnly = vt::WriteFile(dir + "/ro.ck", "keep\n");
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+    const ino_t inode = Stat(inLocked).st_ino;
+
+    struct Case {
+        std::string path;
+        bool saved;
+        std::string after;
+    };
+    const Case cases[] = {
+        {inLocked, true, "// old\n"},
+        {locked + "/new.ck", false, ""},
+        {readOnly, false, "keep\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        edit->LoadFile(wxString(c.path));
+        edit->AddText("// ");
+        bool saved;
+        {
+            WithoutOverride asUser;
+            ASSERT_TRUE(asUser.active()) << "cannot drop root's override of permission bits";
+            saved = edit->SaveFile();
+        }
+        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(edit->Modified(), !c.saved);
+        EXPECT_EQ(vt::ReadFile(c.path), c.after);
+    }
+    EXPECT_EQ(Stat(inLocked).st_ino, inode);
+    EXPECT_EQ(Entries(locked), std::vector<std::string> {"song.ck"});
+    EXPECT_EQ(Entries(dir), (std::vector<std::string> {"locked", "ro.ck"}));
+    chmod(locked.c_str(), 0755);
+}
+
+// A disk that is full.
+TEST(InsideMountNamespace, SaveThatDoesNotFitKeepsTheOldFile)
+{
+    const std::string dir = NamespaceDisk();
+    if (dir.empty())
+        GTEST_SKIP() << "runs only inside MountNamespace.Saves";
+    std::string old;
+    while (old.size() < 64 * 1024)
+        old += "SinOsc s => dac; 440 => s.freq; 1::second => now; // tone\n";
+    old.resize(64 * 1024);
+    const std::string path = vt::WriteFile(dir + "/song.ck", old);
+    ASSERT_EQ(vt::ReadFile(path), old);
+
+    // Fill what is left of the disk.
+    const std::string filler = dir + "/filler";
+    const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'f');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    EXPECT_EQ(errno, ENOSPC);
+    close(fd);
+    const std::vector<std::string> before = Entries(dir);
+
+    // The plain write.
+    const std::string longer = old + "x";
+    EXPECT_FALSE(WriteFileBytes(wxString(path), longer.data(), longer.size()));
+    EXPECT_EQ(vt::ReadFile(path), old);
+    EXPECT_EQ(Entries(dir), before);
+
+    // File > Save of an edited text.
+    OSCWindow* win = new OSCWindow();
+    win->Show(true);
+    vt::Pump(50);
+    win->FileOpen(wxString(path));
+    Edit* ed = win->GetEditor();
+    ed->AddText("x");
+    vt::SendMenu(win, wxID_SAVE);
+    EXPECT_TRUE(ed->Modified());
+    EXPECT_EQ(vt::ReadFile(path), old);
+    EXPECT_EQ(Entries(dir), before);
+
+    // With room again the same text is saved.
+    unlink(filler.c_str());
+    vt::SendMenu(win, wxID_SAVE);
+    EXPECT_FALSE(ed->Modified());
+    EXPECT_EQ(vt::ReadFile(path), "x" + old);
+    EXPECT_EQ(Entries(dir), std::vector<std::string> {"song.ck"});
+    vt::DestroyWindow(win);
+}
+
+// A file mounted over another, as containers have them, cannot be replaced
+// by a rename; it is written in place.
+TEST(InsideMountNamespace, AFileMountedOverAnotherIsWritten)
+{
+    if (NamespaceDisk().empty())
+        GTEST_SKIP() << "runs only inside MountNamespace.Saves";
+    const std::string dir = NamespaceDisk() + "/bind";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    const std::string source = vt::WriteFile(dir + "/source.ck", "mounted\n");
+    const std::string target = vt::WriteFile(dir + "/song.ck", "under\n");
+    ASSERT_EQ(mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr), 0) << strerror(errno);
+
+    OSCWindow* win = new OSCWindow();
+    win->Show(true);
+    vt::Pump(50);
+    win->FileOpen(wxString(target));
+    win->GetEditor()->AddText("// ");
+    vt::SendMenu(win, wxID_SAVE);
+    EXPECT_FALSE(win->GetEditor()->Modified());
+    EXPECT_EQ(vt::ReadFile(target), "// mounted\n");
+    EXPECT_EQ(vt::ReadFile(source), "// mounted\n");
+    EXPECT_EQ(Entries(dir), (std::vector<std::string> {"song.ck", "source.ck"}));
+    vt::DestroyWindow(win);
+    EXPECT_EQ(umount(target.c_str()), 0);
+    EXPECT_EQ(vt::ReadFile(target), "under\n");
+}
+
+TEST(MountNamespace, Saves)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    if (std::system("unshare -m true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no private mount namespace here (unshare -m is not permitted)";
+
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self);
+    ASSERT_GT(n, 0);
+    const std::string binary(self, static_cast<size_t>(n));
+    const std::string disk = vt::TempDir();
+    ASSERT_EQ((binary + disk).find('\''), std::string::npos);
+    // The tmpfs exists only in the child's namespace and ends with it.
+    const std::string command = "VARDLE_DISK='" + disk + "' unshare -m sh -c '"
+        "mount -t tmpfs -o size=512k tmpfs \"$VARDLE_DISK\" && "
+        "exec \"$0\" --gtest_filter=InsideMountNamespace.*' '" + binary + "' 2>&1";
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string output;
+    char buf[4096];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof buf, child)) > 0)
+        output.append(buf, got);
+    const int status = pclose(child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    for (const char* name : {"SaveThatDoesNotFitKeepsTheOldFile", "AFileMountedOverAnotherIsWritten"})
+        EXPECT_NE(output.find(std::string("[       OK ] InsideMountNamespace.") + name), std::string::npos)
+            << name << "\n" << output;
+    EXPECT_EQ(Entries(disk), std::vector<std::string> {});  // nothing outside the namespace
+}
