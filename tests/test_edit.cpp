@@ -5,8 +5,6 @@
 #include <wx/frame.h>
 #include <wx/testing.h>
 
-#include <sys/stat.h>
-
 #include "editor/edit.h"
 
 namespace {
@@ -26,12 +24,6 @@ protected:
     Edit* edit = nullptr;
     std::string dir;
 };
-
-bool Exists(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
 
 }  // namespace
 
@@ -121,60 +113,6 @@ TEST_F(EditTest, SaveWritesNothingWhenUnmodifiedOrReadOnly)
     EXPECT_EQ(vt::ReadFile(path), "disk\n");
     edit->SetReadOnly(false);
     EXPECT_TRUE(edit->Modified());
-}
-
-TEST_F(EditTest, SaveUnderANameKeepsTheFileName)
-{
-    std::string first = vt::WriteFile(dir + "/first.ck", "one\n");
-    edit->LoadFile(wxString(first));
-    edit->AddText("two ");
-    std::string other = dir + "/other.ck";
-    EXPECT_TRUE(edit->SaveFile(wxString(other)));
-    EXPECT_EQ(vt::ReadFile(other), "two one\n");
-    EXPECT_EQ(edit->GetFilename(), wxString(first));
-    EXPECT_FALSE(edit->Modified());
-    EXPECT_TRUE(edit->SaveFile());  // nothing to save until the next edit
-    EXPECT_EQ(vt::ReadFile(first), "one\n");
-
-    // Also unmodified text is written under a given name.
-    std::string third = dir + "/third.ck";
-    EXPECT_TRUE(edit->SaveFile(wxString(third)));
-    EXPECT_EQ(vt::ReadFile(third), "two one\n");
-}
-
-TEST_F(EditTest, FailedWriteKeepsTheTextModified)
-{
-    vt::WriteFile(dir + "/plain", "x");
-    const std::string targets[] = {"/dev/full", dir, dir + "/plain/under.ck"};
-    for (const std::string& target : targets) {
-        SCOPED_TRACE(target);
-        edit->SetFilename(wxString(target));
-        edit->SetText("precious text\n");
-        EXPECT_TRUE(edit->Modified());
-        EXPECT_FALSE(edit->SaveFile());
-        EXPECT_TRUE(edit->Modified());
-        EXPECT_EQ(edit->GetText(), "precious text\n");
-        EXPECT_EQ(edit->GetFilename(), wxString(target));
-        EXPECT_FALSE(edit->SaveFile(wxString(target)));
-        EXPECT_TRUE(edit->Modified());
-    }
-}
-
-TEST_F(EditTest, SaveAsksForANameWhenThereIsNone)
-{
-    edit->SetText("named later\n");
-    std::string path = dir + "/chosen.ck";
-    wxTEST_DIALOG(EXPECT_FALSE(edit->SaveFile()),
-                  vt::ExpectFile(wxString(), wxID_CANCEL));
-    EXPECT_EQ(edit->GetFilename(), "");
-    EXPECT_TRUE(edit->Modified());
-    EXPECT_FALSE(Exists(path));
-
-    wxTEST_DIALOG(EXPECT_TRUE(edit->SaveFile()),
-                  vt::ExpectFile(wxString(path)));
-    EXPECT_EQ(edit->GetFilename(), wxString(path));
-    EXPECT_EQ(vt::ReadFile(path), "named later\n");
-    EXPECT_FALSE(edit->Modified());
 }
 
 TEST_F(EditTest, LoadWithADialog)

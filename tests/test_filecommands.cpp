@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "controller/oscwindow.h"
@@ -262,52 +264,97 @@ TEST_F(FileCommandsTest, LoadTypeAndSaveKeepEveryByte)
     }
 }
 
+// A text without a file name: the editor's save and File > Save ask for
+// one, and a cancel writes nothing.
 TEST_F(FileCommandsTest, SaveWithoutANameAsksForOneAndKeepsIt)
 {
-    ed->SetText(wxT("fresh"));
-    field->SetValue(wxT("field"));
+    struct Way {
+        const char* how;
+        std::function<std::optional<bool>()> save;  // its result, where it gives one
+    };
+    const Way ways[] = {
+        {"Edit::SaveFile", [&]() -> std::optional<bool> { return ed->SaveFile(); }},
+        {"File > Save", [&]() -> std::optional<bool> {
+             vt::SendMenu(win, wxID_SAVE);
+             return std::nullopt;
+         }},
+    };
     const wxString path = wxString(dir + "/named.ck");
-    wxTEST_DIALOG(vt::SendMenu(win, wxID_SAVE), ExpectFile(wxT("Save file"), kSaveStyle, path));
-    EXPECT_EQ(vt::ReadFile(path.ToStdString()), "fresh");
-    EXPECT_EQ(ed->GetFilename(), path);
-    EXPECT_EQ(field->GetValue(), wxT("field"));  // the field is not updated
-    EXPECT_FALSE(ed->Modified());
+    for (const Way& way : ways) {
+        for (const bool named : {false, true}) {
+            SCOPED_TRACE(std::string(way.how) + (named ? ", named" : ", cancelled"));
+            wxRemoveFile(path);
+            ed->SetFilename(wxEmptyString);
+            ed->SetText(wxT("fresh"));
+            field->SetValue(wxT("field"));
+            std::optional<bool> result;
+            const ExpectFile answer(wxT("Save file"), kSaveStyle, named ? path : wxString(),
+                                    named ? wxID_OK : wxID_CANCEL);
+            wxTEST_DIALOG(result = way.save(), answer);
+            if (result)
+                EXPECT_EQ(*result, named);
+            EXPECT_EQ(ed->GetFilename(), named ? path : wxString());
+            EXPECT_EQ(ed->Modified(), !named);
+            EXPECT_EQ(vt::ReadFile(path.ToStdString()), named ? "fresh" : "");
+            EXPECT_EQ(wxFileExists(path), named);
+            EXPECT_EQ(field->GetValue(), wxT("field"));  // the field is not updated
+        }
+    }
 }
 
-TEST_F(FileCommandsTest, SaveAsWritesACopyAndLaterSavesGoToTheOldName)
+// Saving under another name, by the editor's save with a name or by
+// File > Save as: written whether or not the text is modified, also in
+// read-only mode; the editor's file name and the field stay, and a later
+// Save writes to the old name only after the next change.
+TEST_F(FileCommandsTest, SaveUnderANameKeepsTheFileName)
 {
-    const std::string old = vt::WriteFile(dir + "/old.ck", "text");
-    win->FileOpen(old);
-    field->SetValue(wxT("field"));
+    struct Case {
+        const char* what;
+        bool menu, change, readOnly, cancel;
+    };
+    const Case cases[] = {
+        {"Edit::SaveFile(name), changed", false, true, false, false},
+        {"Edit::SaveFile(name), unchanged", false, false, false, false},
+        {"Edit::SaveFile(name), read-only", false, true, true, false},
+        {"File > Save as, changed", true, true, false, false},
+        {"File > Save as, unchanged", true, false, false, false},
+        {"File > Save as, read-only", true, true, true, false},
+        {"File > Save as, cancelled", true, true, false, true},
+    };
     const std::string copy = dir + "/copy.ck";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wxRemoveFile(copy);
+        const std::string old = vt::WriteFile(dir + "/old.ck", "text");
+        win->FileOpen(old);
+        field->SetValue(wxT("field"));
+        if (c.change)
+            ed->AppendText(wxT(" more"));
+        if (c.readOnly)
+            vt::SendMenu(win, ID_READONLY);
+        const std::string text = c.change ? "text more" : "text";
 
-    // Written although the text is not modified.
-    wxTEST_DIALOG(vt::SendMenu(win, wxID_SAVEAS),
-                  ExpectFile(wxT("Save file"), kSaveStyle, wxString(copy)));
-    EXPECT_EQ(vt::ReadFile(copy), "text");
-    EXPECT_EQ(ed->GetFilename(), wxString(old));
-    EXPECT_EQ(field->GetValue(), wxT("field"));
+        if (!c.menu)
+            EXPECT_TRUE(ed->SaveFile(wxString(copy)));
+        else
+            wxTEST_DIALOG(vt::SendMenu(win, wxID_SAVEAS),
+                          ExpectFile(wxT("Save file"), kSaveStyle, c.cancel ? wxString() : wxString(copy),
+                                     c.cancel ? wxID_CANCEL : wxID_OK));
+        if (c.readOnly)
+            vt::SendMenu(win, ID_READONLY);
+        EXPECT_EQ(vt::ReadFile(copy), c.cancel ? "" : text);
+        EXPECT_EQ(ed->GetFilename(), wxString(old));
+        EXPECT_EQ(field->GetValue(), wxT("field"));
+        EXPECT_EQ(ed->Modified(), c.cancel);
 
-    // Also in read-only mode.
-    ed->AppendText(wxT(" more"));
-    vt::SendMenu(win, ID_READONLY);
-    wxTEST_DIALOG(vt::SendMenu(win, wxID_SAVEAS),
-                  ExpectFile(wxT("Save file"), kSaveStyle, wxString(copy)));
-    EXPECT_EQ(vt::ReadFile(copy), "text more");
-    vt::SendMenu(win, ID_READONLY);
-    EXPECT_FALSE(ed->Modified());
-
-    // A cancelled dialog writes nothing.
-    ed->AppendText(wxT("!"));
-    wxTEST_DIALOG(vt::SendMenu(win, wxID_SAVEAS),
-                  ExpectFile(wxT("Save file"), kSaveStyle, wxEmptyString, wxID_CANCEL));
-    EXPECT_EQ(vt::ReadFile(copy), "text more");
-    EXPECT_TRUE(ed->Modified());
-
-    // Save goes to the editor's own name, not to the copy.
-    vt::SendMenu(win, wxID_SAVE);
-    EXPECT_EQ(vt::ReadFile(old), "text more!");
-    EXPECT_EQ(vt::ReadFile(copy), "text more");
+        // Save goes to the editor's own name, and only with a change to save.
+        vt::SendMenu(win, wxID_SAVE);
+        EXPECT_EQ(vt::ReadFile(old), c.cancel ? text : "text");
+        ed->AppendText(wxT("!"));
+        vt::SendMenu(win, wxID_SAVE);
+        EXPECT_EQ(vt::ReadFile(old), text + "!");
+        EXPECT_EQ(vt::ReadFile(copy), c.cancel ? "" : text);
+    }
 }
 
 TEST_F(FileCommandsTest, CloseAnsweredNoDiscardsAndUndoBringsTheTextBack)
@@ -376,6 +423,8 @@ TEST_F(FileCommandsTest, AFailedWriteLosesNothing)
         ed->SetFilename(wxString(target));
         EXPECT_FALSE(ed->SaveFile());
         EXPECT_TRUE(ed->Modified());
+        EXPECT_EQ(ed->GetText(), wxT("precious"));
+        EXPECT_EQ(ed->GetFilename(), wxString(target));
 
         vt::SendMenu(win, wxID_SAVE);
         EXPECT_TRUE(ed->Modified());
