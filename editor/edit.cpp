@@ -75,6 +75,10 @@ bool Edit::LoadFile(const wxString& filename)
     // new file's name, where a later save would write it over that file.
     const bool readOnly = GetReadOnly();
     SetReadOnly(false);
+    // Each change event carries its text converted to a string: for a large
+    // file that conversion took most of the load, and no one reads it.
+    const int mask = GetModEventMask();
+    SetModEventMask(0);
     ClearAll();
     // Only regular files are read: a folder's or a device's size is not its
     // content's, and a pipe would block.
@@ -92,6 +96,7 @@ bool Edit::LoadFile(const wxString& filename)
             AppendTextRaw(bytes.data(), static_cast<int>(bytes.size()));
         }
     }
+    SetModEventMask(mask);
     EmptyUndoBuffer();
 
     wxFileName fname(m_filename);
@@ -134,9 +139,10 @@ bool Edit::SaveFile(const wxString& filename)
 
 bool Edit::WriteFile(const wxString& filename)
 {
-    // The control's bytes with their real length, a NUL among them.
-    const wxCharBuffer bytes = GetTextRaw();
-    if (!WriteFileBytes(filename, bytes.data(), bytes.length()))
+    // The control's bytes with their real length, a NUL among them; read
+    // in place, as a copy of a large text would cost as much as the write.
+    const int length = GetLength();
+    if (!WriteFileBytes(filename, GetCharacterPointer(), static_cast<size_t>(length)))
         return false;
     SetSavePoint();
     return true;
