@@ -4,6 +4,7 @@
 #include <wx/dataobj.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/utils.h>
 
 #include <arpa/inet.h>
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include "controller/oscwindow.h"
+#include "editor/edit.h"
 
 namespace vt {
 
@@ -113,6 +115,20 @@ void WindowTest::TearDown()
 {
     DestroyWindow(win);
     win = nullptr;
+}
+
+void EditorTest::SetUp()
+{
+    frame = new wxFrame(nullptr, wxID_ANY, "editor test");
+    edit = new Edit(frame, wxID_ANY, wxDefaultPosition, wxSize(600, 400));
+    frame->Show();
+    dir = TempDir();
+}
+
+void EditorTest::TearDown()
+{
+    DestroyWindow(frame);
+    frame = nullptr;
 }
 
 std::string TempDir()

@@ -14,7 +14,9 @@
 #include <optional>
 #include <string>
 
+class Edit;
 class OSCWindow;
+class wxFrame;
 
 // Runs code that must show no modal dialog: one that appears fails the test.
 #define VT_NO_DIALOG(code)                                                   \
@@ -52,6 +54,16 @@ protected:
     void SetUp() override;
     void TearDown() override;
     OSCWindow* win = nullptr;
+};
+
+// A shown frame holding one editor, and a fresh folder for its files.
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    wxFrame* frame = nullptr;
+    Edit* edit = nullptr;
+    std::string dir;
 };
 
 // Destroys a top-level window and lets the toolkit finish the deletion.

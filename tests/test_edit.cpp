@@ -9,21 +9,7 @@
 
 namespace {
 
-class EditTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        frame = new wxFrame(nullptr, wxID_ANY, "edit test");
-        edit = new Edit(frame, wxID_ANY, wxDefaultPosition, wxSize(600, 400));
-        frame->Show();
-        dir = vt::TempDir();
-    }
-    void TearDown() override { vt::DestroyWindow(frame); }
-
-    wxFrame* frame = nullptr;
-    Edit* edit = nullptr;
-    std::string dir;
-};
+using EditTest = vt::EditorTest;
 
 }  // namespace
 

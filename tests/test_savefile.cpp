@@ -90,17 +90,8 @@ std::string NamespaceDisk()
     return disk ? disk : "";
 }
 
-class SaveFileTest : public ::testing::Test {
+class SaveFileTest : public vt::EditorTest {
 protected:
-    void SetUp() override
-    {
-        frame = new wxFrame(nullptr, wxID_ANY, "save test");
-        edit = new Edit(frame, wxID_ANY, wxDefaultPosition, wxSize(600, 400));
-        frame->Show();
-        dir = vt::TempDir();
-    }
-    void TearDown() override { vt::DestroyWindow(frame); }
-
     // Loads `path`, adds "// " at the start and saves under the editor's name.
     bool LoadChangeSave(const std::string& path)
     {
@@ -108,10 +99,6 @@ protected:
         edit->AddText("// ");
         return edit->SaveFile();
     }
-
-    wxFrame* frame = nullptr;
-    Edit* edit = nullptr;
-    std::string dir;
 };
 
 }  // namespace
