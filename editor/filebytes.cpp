@@ -61,26 +61,6 @@ bool WriteAll(int fd, const char* data, size_t size)
     return true;
 }
 
-// The file at the end of a chain of symbolic links; `path` itself when it
-// is no link. A relative link is taken relative to the link's folder. A
-// chain that does not end is left to the open, which reports the loop.
-std::string ResolveLinks(std::string path)
-{
-    for (int hops = 0; hops < 40; ++hops) {
-        char target[PATH_MAX];
-        const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
-        if (n <= 0 || static_cast<size_t>(n) >= sizeof target)
-            break;
-        const std::string link(target, static_cast<size_t>(n));
-        const size_t slash = path.rfind('/');
-        if (link[0] == '/' || slash == std::string::npos)
-            path = link;
-        else
-            path = path.substr(0, slash + 1) + link;
-    }
-    return path;
-}
-
 std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -133,9 +113,26 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& tmp)
 
 }  // namespace
 
+std::string FollowLinks(std::string path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof target)
+            break;
+        const std::string link(target, static_cast<size_t>(n));
+        const size_t slash = path.rfind('/');
+        if (link[0] == '/' || slash == std::string::npos)
+            path = link;
+        else
+            path = path.substr(0, slash + 1) + link;
+    }
+    return path;
+}
+
 bool WriteFileBytes(const wxString& name, const char* data, size_t size)
 {
-    const std::string target = ResolveLinks(std::string(name.fn_str()));
+    const std::string target = FollowLinks(std::string(name.fn_str()));
     if (target.empty()) {
         wxLogSysError(ENOENT, wxT("can't open file '%s'"), name);
         return false;

@@ -11,6 +11,11 @@
 // opened or read completely; the toolkit's log says why.
 bool ReadFileBytes(const wxString& path, std::string& bytes);
 
+// The file at the end of a chain of symbolic links; `path` itself when it
+// is no link. A relative link is taken relative to the link's folder. A
+// chain that does not end stops at a link, which opening then reports.
+std::string FollowLinks(std::string path);
+
 // Replaces the content of `path` by `size` bytes so that the file on disk
 // is at every moment either its old content or the whole new one: the
 // bytes go to a temporary file beside it, which is synced and then renamed

@@ -1,12 +1,13 @@
 #include "settings/configfile.h"
 
+#include "editor/filebytes.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -60,38 +61,20 @@ wxMBConv* ConfigFileConv::Clone() const
 
 ConfigFileTarget resolveConfigFile(const wxString& path)
 {
-    namespace fs = std::filesystem;
     ConfigFileTarget target{path, true, false, wxString()};
-    fs::path p(path.utf8_string());
-
-    // The same bound on a chain of links as the system's own (ELOOP).
-    for (int hops = 0;; hops++) {
-        struct stat st;
-        if (lstat(p.c_str(), &st) != 0) {
-            target.file = wxString::FromUTF8(p.string());
-            return target;  // not there yet: it is created at the first save
-        }
-        if (!S_ISLNK(st.st_mode))
-            break;
-        if (hops == 40) {
-            target.usable = false;
-            target.why = wxT("too many levels of symbolic links");
-            return target;
-        }
-        std::error_code ec;
-        fs::path next = fs::read_symlink(p, ec);
-        if (ec) {
-            target.usable = false;
-            target.file = wxString::FromUTF8(p.string());
-            target.why = wxString::FromUTF8(ec.message());
-            return target;
-        }
-        p = next.is_absolute() ? next : p.parent_path() / next;
-    }
-    target.file = wxString::FromUTF8(p.string());
+    const std::string p = FollowLinks(std::string(path.fn_str()));
+    target.file = wxString(p.c_str(), *wxConvFileName);
 
     struct stat st;
-    if (stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (lstat(p.c_str(), &st) != 0)
+        return target;  // not there yet: it is created at the first save
+    if (S_ISLNK(st.st_mode)) {
+        // A chain that does not end, or a link that cannot be read.
+        target.usable = false;
+        target.why = wxString::FromUTF8(std::strerror(stat(p.c_str(), &st) != 0 ? errno : ELOOP));
+        return target;
+    }
+    if (!S_ISREG(st.st_mode)) {
         target.usable = false;
         target.why = wxT("not a regular file");
         return target;
