@@ -11,7 +11,7 @@
 #include <string>
 
 #include "editor/edit.h"
-#include "editor/filebytes.h"
+#include "files/filebytes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <climits>
 #include <string>
 
-#include "editor/filebytes.h"
+#include "files/filebytes.h"
 
 Edit::Edit(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
     : wxStyledTextCtrl(parent, id, pos, size, style, wxSTCNameStr)

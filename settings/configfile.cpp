@@ -1,6 +1,6 @@
 #include "settings/configfile.h"
 
-#include "editor/filebytes.h"
+#include "files/filebytes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -4,6 +4,8 @@
 set -eu
 home=$(mktemp -d "${TMPDIR:-/tmp}/vardle-home.XXXXXX")
 trap 'rm -rf "$home"' EXIT INT TERM
+# Tests that act as other users reach their folders through it.
+chmod 755 "$home"
 export HOME="$home"
 unset XDG_CONFIG_HOME
 export LC_ALL=C.UTF-8

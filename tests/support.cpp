@@ -5,14 +5,20 @@
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -138,6 +144,52 @@ std::string TempDir()
     std::string buf = tmpl;
     char* made = mkdtemp(buf.data());
     return made ? std::string(made) : std::string();
+}
+
+std::string SharedDir()
+{
+    const std::string dir = TempDir();
+    chmod(dir.c_str(), 0755);
+    return dir;
+}
+
+bool RunAs(const User& user, const std::function<bool()>& work, std::string* log)
+{
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return false;
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(out[0]);
+        close(out[1]);
+        return false;
+    }
+    if (pid == 0) {
+        close(out[0]);
+        FILE* to = fdopen(out[1], "w");
+        wxLog::SetActiveTarget(new wxLogStderr(to));
+        // Groups first: only root may set them.
+        const bool dropped = setgroups(user.groups.size(), user.groups.data()) == 0 &&
+                             setresgid(user.gid, user.gid, user.gid) == 0 &&
+                             setresuid(user.uid, user.uid, user.uid) == 0;
+        if (!dropped)
+            fprintf(to, "cannot drop to uid %u gid %u\n", unsigned(user.uid), unsigned(user.gid));
+        const bool ok = dropped && work();
+        fflush(to);
+        _exit(ok ? 0 : 1);  // no exit handlers of the parent's toolkit
+    }
+    close(out[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0 && log)
+            log->append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::string WriteFile(const std::string& path, const std::string& content)

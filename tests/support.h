@@ -13,6 +13,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 class Edit;
 class OSCWindow;
@@ -113,6 +116,23 @@ private:
 
 // A fresh empty folder under the test HOME, removed by the caller or at exit.
 std::string TempDir();
+
+// A fresh empty folder under the test HOME that other users may enter.
+std::string SharedDir();
+
+// A user of the system for tests that run as root: ids that need no entry
+// in the user database.
+struct User {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;  // supplementary groups
+};
+
+// Runs `work` in a child process that drops from root to the credentials of
+// `user`, and returns what it returned (false also when the drop failed).
+// What the toolkit's log says in the child is appended to `log`. `work` runs
+// without the window system and must not use the test macros.
+bool RunAs(const User& user, const std::function<bool()>& work, std::string* log = nullptr);
 
 // Writes `content` to `path`; returns the path.
 std::string WriteFile(const std::string& path, const std::string& content);

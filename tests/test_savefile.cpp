@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,12 +20,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "controller/oscwindow.h"
 #include "editor/edit.h"
-#include "editor/filebytes.h"
+#include "files/filebytes.h"
 
 namespace {
 
@@ -88,6 +90,44 @@ std::string NamespaceDisk()
 {
     const char* disk = std::getenv("VARDLE_DISK");
     return disk ? disk : "";
+}
+
+// Every extended attribute of `path` with its value: an access list is one.
+std::map<std::string, std::string> Attributes(const std::string& path)
+{
+    std::map<std::string, std::string> out;
+    char names[65536];
+    const ssize_t len = listxattr(path.c_str(), names, sizeof names);
+    for (ssize_t at = 0; at < len; at += static_cast<ssize_t>(strlen(names + at)) + 1) {
+        char value[65536];
+        const ssize_t n = getxattr(path.c_str(), names + at, value, sizeof value);
+        out[names + at] = n < 0 ? "(unreadable)" : std::string(value, static_cast<size_t>(n));
+    }
+    return out;
+}
+
+// A ChucK text of `size` bytes.
+std::string Song(size_t size)
+{
+    std::string text;
+    while (text.size() < size)
+        text += "SinOsc s => dac; 440 => s.freq; 1::second => now; // tone\n";
+    text.resize(size);
+    return text;
+}
+
+// Fills what is left of the disk that holds `dir`; returns the filler's path.
+std::string FillDisk(const std::string& dir)
+{
+    const std::string filler = dir + "/filler";
+    const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_GE(fd, 0);
+    const std::string block(4096, 'f');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    EXPECT_EQ(errno, ENOSPC);
+    close(fd);
+    return filler;
 }
 
 class SaveFileTest : public vt::EditorTest {
@@ -226,32 +266,121 @@ TEST_F(SaveFileTest, PermissionsOfTheFileDecide)
     chmod(locked.c_str(), 0755);
 }
 
+// Users as they share files: each save runs with the saver's own
+// credentials and changes the file's content and nothing else about it.
+TEST_F(SaveFileTest, OnlyTheContentChangesWhoeverSaves)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const uid_t owner = 1001;
+    const gid_t shared = 1500;
+    const vt::User theOwner {owner, owner, {}};
+    const vt::User member {1002, 1002, {shared}};
+    const vt::User stranger {1003, 1003, {}};
+    const vt::User admitted {1004, 1004, {}};
+    const bool haveAcl = std::system("command -v setfacl >/dev/null 2>&1") == 0;
+
+    struct Row {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner;
+        gid_t fileGroup;
+        mode_t fileMode;
+        const char* attribute;  // a user attribute set on the file
+        const char* acl;        // an access list entry for setfacl
+        bool secondName;        // the file has a hard link
+        bool throughEditor;     // saved by the editor, as root
+        vt::User saver;
+    } rows[] = {
+        {"a second name", 0755, owner, owner, 0644, nullptr, nullptr, true, false, theOwner},
+        {"a second name, the editor's save", 0755, owner, owner, 0644, nullptr, nullptr, true, true,
+         theOwner},
+        {"another user's group-writable file", 02775, owner, shared, 0664, nullptr, nullptr, false,
+         false, member},
+        {"another user's file, saver outside its group", 0777, owner, shared, 0666, nullptr, nullptr,
+         false, false, stranger},
+        {"a folder with the sticky bit", 01777, 0, shared, 0664, nullptr, nullptr, false, false,
+         member},
+        {"a user attribute", 0755, owner, owner, 0644, "user.vardle.colour", nullptr, false, false,
+         theOwner},
+        {"an access list", 0755, owner, owner, 0640, nullptr, "u:1004:rw", false, false, theOwner},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        if (r.acl && !haveAcl) {
+            ADD_FAILURE() << "setfacl is missing (package acl)";
+            continue;
+        }
+        const std::string folder = vt::SharedDir() + "/songs";
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(chown(folder.c_str(), r.folderOwner, shared), 0);
+        ASSERT_EQ(chmod(folder.c_str(), r.folderMode), 0);
+        const std::string path = vt::WriteFile(folder + "/song.ck", "SinOsc s => dac;\n");
+        ASSERT_EQ(chown(path.c_str(), owner, r.fileGroup), 0);
+        ASSERT_EQ(chmod(path.c_str(), r.fileMode), 0);
+        const std::string second = folder + "/second.ck";
+        if (r.secondName)
+            ASSERT_EQ(link(path.c_str(), second.c_str()), 0);
+        if (r.attribute)
+            ASSERT_EQ(setxattr(path.c_str(), r.attribute, "blue", 4, 0), 0) << strerror(errno);
+        if (r.acl)
+            ASSERT_EQ(std::system(("setfacl -m " + std::string(r.acl) + " '" + path + "'").c_str()), 0);
+        const struct stat before = Stat(path);
+        const auto attributes = Attributes(path);
+        const std::string text = "// SinOsc s => dac;\n";
+
+        bool saved;
+        if (r.throughEditor) {
+            saved = LoadChangeSave(path);
+        } else {
+            std::string log;
+            saved = vt::RunAs(r.saver, [&] { return WriteFileBytes(wxString(path), text.data(), text.size()); },
+                              &log);
+            EXPECT_EQ(log, "");
+        }
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(vt::ReadFile(path), text);
+        if (r.secondName)
+            EXPECT_EQ(vt::ReadFile(second), text);
+        const struct stat after = Stat(path);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_nlink, before.st_nlink);
+        EXPECT_EQ(Attributes(path), attributes);
+        if (r.attribute)
+            EXPECT_EQ(Attributes(path).count(r.attribute), 1u);
+        if (r.acl) {
+            EXPECT_EQ(Attributes(path).count("system.posix_acl_access"), 1u);
+            // The user whom the list admits may still write the file.
+            EXPECT_TRUE(vt::RunAs(admitted, [&] {
+                const int fd = open(path.c_str(), O_WRONLY);
+                return fd >= 0 && close(fd) == 0;
+            }));
+        }
+        const std::vector<std::string> names = r.secondName
+            ? std::vector<std::string> {"second.ck", "song.ck"}
+            : std::vector<std::string> {"song.ck"};
+        EXPECT_EQ(Entries(folder), names);
+    }
+}
+
 // A disk that is full.
 TEST(InsideMountNamespace, SaveThatDoesNotFitKeepsTheOldFile)
 {
     const std::string dir = NamespaceDisk();
     if (dir.empty())
         GTEST_SKIP() << "runs only inside MountNamespace.Saves";
-    std::string old;
-    while (old.size() < 64 * 1024)
-        old += "SinOsc s => dac; 440 => s.freq; 1::second => now; // tone\n";
-    old.resize(64 * 1024);
+    const std::string old = Song(64 * 1024);
     const std::string path = vt::WriteFile(dir + "/song.ck", old);
     ASSERT_EQ(vt::ReadFile(path), old);
 
-    // Fill what is left of the disk.
-    const std::string filler = dir + "/filler";
-    const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    const std::string block(4096, 'f');
-    while (write(fd, block.data(), block.size()) > 0) {
-    }
-    EXPECT_EQ(errno, ENOSPC);
-    close(fd);
+    const std::string filler = FillDisk(dir);
     const std::vector<std::string> before = Entries(dir);
 
-    // The plain write.
-    const std::string longer = old + "x";
+    // The plain write, with its change at the start: a write that began
+    // would show at once.
+    const std::string longer = "x" + old;
     EXPECT_FALSE(WriteFileBytes(wxString(path), longer.data(), longer.size()));
     EXPECT_EQ(vt::ReadFile(path), old);
     EXPECT_EQ(Entries(dir), before);
@@ -275,6 +404,44 @@ TEST(InsideMountNamespace, SaveThatDoesNotFitKeepsTheOldFile)
     EXPECT_EQ(vt::ReadFile(path), "x" + old);
     EXPECT_EQ(Entries(dir), std::vector<std::string> {"song.ck"});
     vt::DestroyWindow(win);
+}
+
+// Written in place, as a user who may not make a file in its folder saves
+// it: a text that the full disk cannot take leaves the old one, and one that
+// fits is written whole.
+TEST(InsideMountNamespace, InPlaceSaveOnAFullDiskKeepsTheOldFile)
+{
+    if (NamespaceDisk().empty())
+        GTEST_SKIP() << "runs only inside MountNamespace.Saves";
+    const std::string folder = NamespaceDisk() + "/locked";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string old = Song(100 * 1024);
+    const std::string path = vt::WriteFile(folder + "/song.ck", old);
+    const vt::User owner {1001, 1001, {}};
+    ASSERT_EQ(chown(path.c_str(), owner.uid, owner.gid), 0);
+    const std::string filler = FillDisk(NamespaceDisk());
+
+    struct Case {
+        std::string text;
+        bool saved;
+    } cases[] = {
+        {"// " + Song(200 * 1024), false},
+        {"// " + old.substr(3), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        std::string log;
+        EXPECT_EQ(vt::RunAs(owner, [&] { return WriteFileBytes(wxString(path), c.text.data(), c.text.size()); },
+                            &log),
+                  c.saved)
+            << log;
+        const std::string now = vt::ReadFile(path);
+        EXPECT_TRUE(now == (c.saved ? c.text : old)) << now.size() << " bytes: " << now.substr(0, 80);
+        EXPECT_EQ(Entries(folder), std::vector<std::string> {"song.ck"});
+    }
+    unlink(filler.c_str());
+    unlink(path.c_str());
+    rmdir(folder.c_str());
 }
 
 // A file mounted over another, as containers have them, cannot be replaced
@@ -315,7 +482,7 @@ TEST(MountNamespace, Saves)
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self);
     ASSERT_GT(n, 0);
     const std::string binary(self, static_cast<size_t>(n));
-    const std::string disk = vt::TempDir();
+    const std::string disk = vt::SharedDir();
     ASSERT_EQ((binary + disk).find('\''), std::string::npos);
     // The tmpfs exists only in the child's namespace and ends with it.
     const std::string command = "VARDLE_DISK='" + disk + "' unshare -m sh -c '"
@@ -330,7 +497,8 @@ TEST(MountNamespace, Saves)
         output.append(buf, got);
     const int status = pclose(child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    for (const char* name : {"SaveThatDoesNotFitKeepsTheOldFile", "AFileMountedOverAnotherIsWritten"})
+    for (const char* name : {"SaveThatDoesNotFitKeepsTheOldFile", "InPlaceSaveOnAFullDiskKeepsTheOldFile",
+                             "AFileMountedOverAnotherIsWritten"})
         EXPECT_NE(output.find(std::string("[       OK ] InsideMountNamespace.") + name), std::string::npos)
             << name << "\n" << output;
     EXPECT_EQ(Entries(disk), std::vector<std::string> {});  // nothing outside the namespace

@@ -1,0 +1,335 @@
+#include "files/filebytes.h"
+
+#include <wx/file.h>
+#include <wx/log.h>
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <random>
+#include <set>
+
+bool ReadFileBytes(const wxString& path, std::string& bytes)
+{
+    bytes.clear();
+    wxFile file;
+    if (!file.Open(path))  // the toolkit logs why
+        return false;
+    const wxFileOffset length = file.Length();
+    if (length < 0)
+        return false;
+    // One byte of room, so that a file of the expected size ends with one
+    // read that returns nothing; a file that grows meanwhile is read whole.
+    std::string buffer(static_cast<size_t>(length) + 1, '\0');
+    size_t got = 0;
+    for (;;) {
+        if (got == buffer.size())
+            buffer.resize(buffer.size() * 2);
+        const ssize_t n = file.Read(&buffer[got], buffer.size() - got);
+        if (n == wxInvalidOffset)  // logged by the toolkit
+            return false;
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    buffer.resize(got);
+    bytes.swap(buffer);
+    return true;
+}
+
+namespace {
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, std::min<size_t>(size, 1u << 30));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Closes `fd`; false with errno set when the close reports a failed write.
+bool CloseReporting(int fd, bool ok)
+{
+    const int err = errno;
+    if (::close(fd) != 0 && ok)
+        return false;
+    errno = err;
+    return ok;
+}
+
+// Writes the open file `fd` itself, from its start. Room for the new length
+// is reserved first: the file keeps its old content when the disk or the
+// quota cannot take the new one, because a write over blocks the file
+// already has needs no new ones.
+bool WriteInPlace(int fd, const wxString& name, const char* data, size_t size)
+{
+    struct stat st;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = true;
+    if (regular && size > 0) {
+        int r;
+        do
+            r = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+        while (r != 0 && errno == EINTR);
+        // A file system that cannot reserve is written as it is.
+        if (r != 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+            ok = false;
+    }
+    ok = ok && WriteAll(fd, data, size);
+    // Devices such as /dev/null can be neither cut nor synced; a file can,
+    // and the sync reports a write the disk did not take.
+    if (ok && regular)
+        ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::fsync(fd) == 0;
+    ok = CloseReporting(fd, ok);
+    if (!ok)
+        wxLogSysError(wxT("can't write file '%s'"), name);
+    return ok;
+}
+
+// Opens a new file beside `target` under a name nobody uses.
+int CreateTemporary(const std::string& target, mode_t mode, std::string& tmp)
+{
+    static std::mt19937 random{std::random_device{}()};
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    // Short enough for any name limit, and hidden from folder listings.
+    const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1, 200);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmp = folder + "." + base + "." + std::to_string(random() % 1000000) + "~";
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// The names of the extended attributes of `fd`, as far as the caller may
+// see them; false when they cannot be listed.
+bool AttributeNames(int fd, std::set<std::string>& names)
+{
+    names.clear();
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const ssize_t len = ::flistxattr(fd, nullptr, 0);
+        if (len < 0)
+            return errno == ENOTSUP;  // a file system without them
+        std::string list(static_cast<size_t>(len), '\0');
+        const ssize_t got = ::flistxattr(fd, &list[0], list.size());
+        if (got < 0 && errno == ERANGE)
+            continue;  // grew meanwhile
+        if (got < 0)
+            return false;
+        for (size_t at = 0; at < static_cast<size_t>(got);) {
+            const size_t end = list.find('\0', at);
+            names.insert(list.substr(at, end - at));
+            at = end == std::string::npos ? list.size() : end + 1;
+        }
+        return true;
+    }
+    return false;
+}
+
+// Gives `to` exactly the extended attributes of `from`: an access list is
+// one of them.
+bool CopyAttributes(int from, int to)
+{
+    std::set<std::string> names, present;
+    if (!AttributeNames(from, names) || !AttributeNames(to, present))
+        return false;
+    // Such as an access list inherited from the folder's default one.
+    for (const std::string& name : present)
+        if (!names.count(name) && ::fremovexattr(to, name.c_str()) != 0)
+            return false;
+    for (const std::string& name : names) {
+        std::string value;
+        ssize_t len = ::fgetxattr(from, name.c_str(), nullptr, 0);
+        if (len >= 0) {
+            value.resize(static_cast<size_t>(len));
+            len = ::fgetxattr(from, name.c_str(), &value[0], value.size());
+        }
+        if (len < 0 || ::fsetxattr(to, name.c_str(), value.data(), static_cast<size_t>(len), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Makes the new file `tmp` the old one `old` in all but its content; false
+// where the system does not allow that to this user.
+bool TakeOver(int tmp, int oldFd, const struct stat& old)
+{
+    // Owner first: changing it clears the set-user-ID bits, which the mode
+    // then restores. A user who may not give the file away may still give
+    // it a group of theirs.
+    if (::fchown(tmp, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(tmp, static_cast<uid_t>(-1), old.st_gid);
+    if (!CopyAttributes(oldFd, tmp))
+        return false;
+    // After the access list: the mode's group bits are its mask.
+    if (::fchmod(tmp, old.st_mode & 07777) != 0)
+        return false;
+    struct stat now;
+    return ::fstat(tmp, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid;
+}
+
+void SyncFolder(const std::string& target)
+{
+    const int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+}
+
+enum class Replace { done, failed, inPlace };
+
+// Writes the bytes to a temporary file beside `target` and renames it over
+// `target`. With `oldFd` (the old file, whose status is `old`) the new file
+// must first take over everything of the old one but its content.
+Replace ReplaceByRename(const std::string& target, const wxString& name, const char* data,
+                        size_t size, int oldFd, const struct stat* old)
+{
+    // A new file gets the mode a created file gets (the umask applies); an
+    // old one's text stays private to its readers while it is written.
+    std::string tmp;
+    const int fd = CreateTemporary(target, old ? 0600 : 0666, tmp);
+    if (fd < 0) {
+        if (errno == EACCES || errno == EPERM)
+            return Replace::inPlace;
+        wxLogSysError(wxT("can't create a temporary file beside '%s'"), name);
+        return Replace::failed;
+    }
+    if (old && !TakeOver(fd, oldFd, *old)) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return Replace::inPlace;
+    }
+    bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+    ok = CloseReporting(fd, ok);
+    const bool replaced = ok && ::rename(tmp.c_str(), target.c_str()) == 0;
+    if (replaced) {
+        // The rename itself reaches the disk with the folder.
+        SyncFolder(target);
+        return Replace::done;
+    }
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    // Refused in a folder with the sticky bit, or for a file mounted over
+    // another (as containers have them): such a file can still be written.
+    if (ok && (err == EPERM || err == EACCES || err == EBUSY || err == EXDEV))
+        return Replace::inPlace;
+    wxLogSysError(err, wxT("can't write file '%s'"), name);
+    return Replace::failed;
+}
+
+}  // namespace
+
+std::string FollowLinks(std::string path)
+{
+    int hops = 0;
+    for (; hops < 40; ++hops) {
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof target)
+            break;
+        const std::string link(target, static_cast<size_t>(n));
+        const size_t slash = path.rfind('/');
+        if (link[0] == '/' || slash == std::string::npos)
+            path = link;
+        else
+            path = path.substr(0, slash + 1) + link;
+    }
+    if (hops == 0)
+        return path;
+    // `a/../b` where `a` is a link is not `b`: callers that tidy names as
+    // text would otherwise reach another file.
+    const size_t slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (char* real = ::realpath(FolderOf(path).c_str(), nullptr)) {
+        const std::string folder(real);
+        std::free(real);
+        if (base != "." && base != ".." && !base.empty())
+            path = (folder == "/" ? "" : folder) + "/" + base;
+    }
+    return path;
+}
+
+bool WriteFileBytes(const wxString& name, const char* data, size_t size)
+{
+    const std::string target = FollowLinks(std::string(name.fn_str()));
+    if (target.empty()) {
+        wxLogSysError(ENOENT, wxT("can't open file '%s'"), name);
+        return false;
+    }
+    struct stat old;
+    if (::stat(target.c_str(), &old) != 0) {
+        if (errno != ENOENT) {
+            wxLogSysError(wxT("can't open file '%s'"), name);
+            return false;
+        }
+        switch (ReplaceByRename(target, name, data, size, -1, nullptr)) {
+        case Replace::done:
+            return true;
+        case Replace::failed:
+            return false;
+        case Replace::inPlace:
+            break;
+        }
+        // A folder that takes no temporary file takes no new file either;
+        // the open says so.
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            wxLogSysError(wxT("can't open file '%s'"), name);
+            return false;
+        }
+        return WriteInPlace(fd, name, data, size);
+    }
+
+    // Whether the file may be written is the file's own permission, not its
+    // folder's. Opened without creating it: the kernel's protection of
+    // other users' files in sticky folders refuses a creating open.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0 || ::fstat(fd, &old) != 0) {
+        wxLogSysError(wxT("can't open file '%s'"), name);
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    // A second name would keep the old content after a rename.
+    if (S_ISREG(old.st_mode) && old.st_nlink == 1) {
+        switch (ReplaceByRename(target, name, data, size, fd, &old)) {
+        case Replace::done:
+            ::close(fd);
+            return true;
+        case Replace::failed:
+            ::close(fd);
+            return false;
+        case Replace::inPlace:
+            break;
+        }
+    }
+    return WriteInPlace(fd, name, data, size);
+}

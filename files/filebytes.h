@@ -1,0 +1,33 @@
+// Reading and writing a file's bytes unchanged. Window-free, so that tests,
+// benchmarks, the editor and the settings call it directly.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <string>
+
+// The whole content of the regular file `path`. False when it cannot be
+// opened or read completely; the toolkit's log says why.
+bool ReadFileBytes(const wxString& path, std::string& bytes);
+
+// The file at the end of a chain of symbolic links; `path` itself when it
+// is no link. A relative link is taken relative to the link's folder, and
+// once a link was followed, that folder is given as the system resolves it,
+// so that `..` after a linked folder names the file the system opens. A
+// chain that does not end stops at a link, which opening then reports.
+std::string FollowLinks(std::string path);
+
+// Replaces the content of `path` by `size` bytes; only the content changes.
+// A symbolic link stays a link and its target is written.
+// Where a new file can be made that is the old one in all but its content
+// (one link, the same owner and group, every extended attribute, an access
+// list among them, and the permission bits), the bytes go to a temporary
+// file beside it, which is synced and renamed over it: the file on disk is
+// at every moment either its old content or the whole new one. Otherwise
+// the file is written in place, after room for the new length is reserved,
+// so that a full disk leaves the old content; only where the file system
+// cannot reserve room can a failing write leave part of the new content.
+// Targets that are not regular files (devices) are written as they are.
+// False on any failure, reported through the toolkit's log.
+bool WriteFileBytes(const wxString& path, const char* data, size_t size);
