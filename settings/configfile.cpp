@@ -2,6 +2,9 @@
 
 #include "files/filebytes.h"
 
+#include <wx/fileconf.h>
+#include <wx/mstream.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,10 +27,7 @@ bool StartsWithBom(const char* src, size_t srcLen)
 
 }  // namespace
 
-ConfigFileConv::ConfigFileConv(std::shared_ptr<bool> bom)
-    : wxMBConvUTF8(MAP_INVALID_UTF8_TO_PUA), m_bom(std::move(bom))
-{
-}
+ConfigFileConv::ConfigFileConv() : wxMBConvUTF8(MAP_INVALID_UTF8_TO_PUA) {}
 
 size_t ConfigFileConv::ToWChar(wchar_t* dst, size_t dstLen, const char* src, size_t srcLen) const
 {
@@ -39,24 +39,23 @@ size_t ConfigFileConv::ToWChar(wchar_t* dst, size_t dstLen, const char* src, siz
     return wxMBConvUTF8::ToWChar(dst, dstLen, src, srcLen);
 }
 
-size_t ConfigFileConv::FromWChar(char* dst, size_t dstLen, const wchar_t* src, size_t srcLen) const
-{
-    if (!*m_bom)
-        return wxMBConvUTF8::FromWChar(dst, dstLen, src, srcLen);
-    if (!dst) {
-        const size_t n = wxMBConvUTF8::FromWChar(nullptr, 0, src, srcLen);
-        return n == wxCONV_FAILED ? n : n + kBomLen;
-    }
-    if (dstLen < kBomLen)
-        return wxCONV_FAILED;
-    std::memcpy(dst, kBom, kBomLen);
-    const size_t n = wxMBConvUTF8::FromWChar(dst + kBomLen, dstLen - kBomLen, src, srcLen);
-    return n == wxCONV_FAILED ? n : n + kBomLen;
-}
-
 wxMBConv* ConfigFileConv::Clone() const
 {
-    return new ConfigFileConv(m_bom);
+    return new ConfigFileConv;
+}
+
+std::string configFileText(wxFileConfig& config, bool bom)
+{
+    // Line by line, so the mark goes in front here rather than through the
+    // converter.
+    wxMemoryOutputStream out;
+    config.Save(out, wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA));
+    std::string text = bom ? std::string(kBom, kBomLen) : std::string();
+    const size_t size = out.GetSize();
+    const size_t at = text.size();
+    text.resize(at + size);
+    out.CopyTo(&text[at], size);
+    return text;
 }
 
 ConfigFileTarget resolveConfigFile(const wxString& path)

@@ -5,26 +5,27 @@
 #include <wx/strconv.h>
 #include <wx/string.h>
 
-#include <memory>
+#include <string>
+
+class wxFileConfig;
 
 // UTF-8 that loses no byte of the file: bytes that are not UTF-8 travel as
 // private-use characters and go back out unchanged. A leading byte-order mark,
 // which the toolkit's parser would take for part of the first line, is taken
-// off every text read and, while `*bom` is set, put back in front of every
-// text written. Copies share the flag, since the configuration keeps a clone.
+// off every text read.
 class ConfigFileConv : public wxMBConvUTF8 {
 public:
-    explicit ConfigFileConv(std::shared_ptr<bool> bom);
+    ConfigFileConv();
 
     size_t ToWChar(wchar_t* dst, size_t dstLen, const char* src,
                    size_t srcLen = wxNO_LEN) const override;
-    size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src,
-                     size_t srcLen = wxNO_LEN) const override;
     wxMBConv* Clone() const override;
-
-private:
-    std::shared_ptr<bool> m_bom;
 };
+
+// The bytes of the per-user file that `config` holds, as the toolkit would
+// write them, behind a byte-order mark when `bom` is set. Afterwards the
+// configuration counts as saved, so that it never writes the file itself.
+std::string configFileText(wxFileConfig& config, bool bom);
 
 // Where the configuration named `path` is read and written.
 struct ConfigFileTarget {

@@ -8,8 +8,8 @@
 #include <wx/propgrid/props.h>
 
 #include <map>
-#include <memory>
 
+#include "files/filebytes.h"
 #include "settings/configfile.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(SettingStorage, wxObject);
@@ -107,11 +107,15 @@ void Settings::init(wxDocManager* manager)
         else
             wxLogError(wxT("Settings are neither read from nor saved to %s: %s."), target.file,
                        target.why);
-        const ConfigFileConv conv(std::make_shared<bool>(target.bom));
         // The global file is read first, so the per-user entries win.
         settings->config = new wxFileConfig(wxT("Vardle"), wxT("Mernwick"),
                                             target.usable ? target.file : wxString(), wxEmptyString,
-                                            style, conv);
+                                            style, ConfigFileConv());
+        if (target.usable) {
+            settings->localFile = target.file;
+            settings->localBom = target.bom;
+            settings->localText = configFileText(*settings->config, target.bom);
+        }
     }
     wxFileConfig* config = settings->config;
 
@@ -170,9 +174,14 @@ void Settings::save()
         config->SetPath(wxT("/FileHistory"));
         docManager->FileHistorySave(*config);
     }
-    // A file that cannot be written is reported by the toolkit's log; the
-    // values stay in memory.
-    config->Flush(false);
+    // Written, as the toolkit's own flush would be, only when the text
+    // changed; but never removed first, and never replaced by a file that
+    // is not the same file. A file that cannot be written is reported by
+    // the toolkit's log; the values stay in memory.
+    const std::string text = configFileText(*config, settings->localBom);
+    if (!settings->localFile.empty() && text != settings->localText &&
+        WriteFileBytes(settings->localFile, text.data(), text.size()))
+        settings->localText = text;
 }
 
 void Settings::close()

@@ -10,9 +10,17 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
 #include <regex>
+#include <sstream>
 #include <vector>
 
 #include "controller/oscwindow.h"
@@ -47,24 +55,26 @@ std::string Quote(const std::string& s)
 
 // One run of the program with HOME set to `home` and its standard error in
 // `errFile`; `setup` runs first in the same shell, in a private mount
-// namespace when `privateMounts` is set.
+// namespace when `privateMounts` is set; `wrapper` is a command line that
+// the program's own is appended to. The run leads a process group of its
+// own, so that ending it ends whatever it started.
 class ProgramRun {
 public:
     ProgramRun(const std::string& home, const std::string& errFile, const std::string& setup = "",
-               bool privateMounts = false)
+               bool privateMounts = false, const std::string& wrapper = "")
     {
         child = new Child;
         wxExecuteEnv env;
         wxGetEnvMap(&env.env);
         env.env[wxT("HOME")] = wxString::FromUTF8(home);
-        std::string cmd = setup + "exec " + Quote(VARDLE_BINARY) + " 2>" + Quote(errFile);
+        std::string cmd = setup + "exec " + wrapper + Quote(VARDLE_BINARY) + " 2>" + Quote(errFile);
         std::vector<const char*> argv;
         if (privateMounts) {
             argv.push_back("unshare");
             argv.push_back("-m");
         }
         argv.insert(argv.end(), {"/bin/sh", "-c", cmd.c_str(), nullptr});
-        pid = wxExecute(argv.data(), wxEXEC_ASYNC, child, &env);
+        pid = wxExecute(argv.data(), wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER, child, &env);
     }
     ~ProgramRun()
     {
@@ -135,8 +145,25 @@ protected:
         mkdir(home.c_str(), 0755);
         err = dir + "/stderr";
     }
-    void TearDown() override { wxFileName::Rmdir(wxString::FromUTF8(dir), wxPATH_RMDIR_RECURSIVE); }
+    // Whatever the outcome: a program left behind an error box would
+    // answer the next test's input on this display.
+    void TearDown() override
+    {
+        EndPrograms();
+        wxFileName::Rmdir(wxString::FromUTF8(dir), wxPATH_RMDIR_RECURSIVE);
+    }
+
+    // Starts a run that the fixture ends.
+    ProgramRun& Start(const std::string& runHome, const std::string& setup = "",
+                      bool privateMounts = false, const std::string& wrapper = "")
+    {
+        runs.push_back(std::make_unique<ProgramRun>(runHome, err, setup, privateMounts, wrapper));
+        return *runs.back();
+    }
+    void EndPrograms() { runs.clear(); }
+
     std::string dir, home, err;
+    std::vector<std::unique_ptr<ProgramRun>> runs;
 };
 
 }  // namespace
@@ -150,7 +177,7 @@ TEST_F(ProgramTest, StartsWithStoredSettingsAndWritesThemAtExit)
                                      "chuck_path=" + chuckPath + "\nlast_chuck_file=" + prog + "\n");
     wxPoint fieldOffset = FieldOffset(wxString::FromUTF8(prog));
 
-    ProgramRun run(home, err);
+    ProgramRun& run = Start(home);
     ASSERT_GT(run.pid, 0);
     wxRect window;
     ASSERT_TRUE(PumpUntil([&] { return FindProgramWindow(window); }, 15000)) << vt::ReadFile(err);
@@ -203,7 +230,7 @@ TEST_F(ProgramTest, StartsWithStoredSettingsAndWritesThemAtExit)
 
 TEST_F(ProgramTest, FirstRunWritesAllFourDefaults)
 {
-    ProgramRun run(home, err);
+    ProgramRun& run = Start(home);
     wxRect window;
     ASSERT_TRUE(PumpUntil([&] { return FindProgramWindow(window); }, 15000)) << vt::ReadFile(err);
     Pump(300);
@@ -226,7 +253,7 @@ TEST_F(ProgramTest, UnusablePerUserFileStillEndsCleanly)
     } cases[] = {{plain + "/home", false}, {home, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.home);
-        ProgramRun run(c.home, err);
+        ProgramRun& run = Start(c.home);
         wxRect window;
         ASSERT_TRUE(PumpUntil([&] { return FindProgramWindow(window); }, 15000));
         auto AnswerErrorBox = [&] {
@@ -266,10 +293,10 @@ TEST_F(ProgramTest, PerUserEntryOverridesGlobalFile)
     wxArrayString out, errs;
     if (wxExecute(wxT("unshare -m true"), out, errs, wxEXEC_SYNC | wxEXEC_NOEVENTS) != 0)
         GTEST_SKIP() << "no private mount namespace here";
-    ProgramRun run(home, err,
-                   "mount -t overlay overlay -o lowerdir=/etc,upperdir=" + upper + ",workdir=" + work +
-                       " /etc && ",
-                   true);
+    ProgramRun& run = Start(home,
+                            "mount -t overlay overlay -o lowerdir=/etc,upperdir=" + upper +
+                                ",workdir=" + work + " /etc && ",
+                            true);
     wxRect window;
     ASSERT_TRUE(PumpUntil([&] { return FindProgramWindow(window); }, 15000)) << vt::ReadFile(err);
     Pump(300);
@@ -282,4 +309,73 @@ TEST_F(ProgramTest, PerUserEntryOverridesGlobalFile)
     EXPECT_FALSE(wxFileExists(wxT("/etc/Vardle.conf")));
     // The toolkit writes an entry to the per-user file only where its value
     // differs from the global one: the expanded text does, the raw one would not.
+}
+
+// The exit's write replaces the settings file only with a new one that is
+// already on the disk: at no moment is there no settings file, which a second
+// program starting then would take for a first run.
+TEST_F(ProgramTest, ExitReplacesTheSettingsFileWithASyncedOne)
+{
+    if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+    const std::string file = vt::WriteFile(home + "/.Vardle", "[Other]\nkeep=1\n[OSCWindow]\nosc_port=7001\n");
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, home.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO), 0);
+
+    const std::string trace = dir + "/trace";
+    ProgramRun& run = Start(home, "", false,
+                            "strace -f -y -qq --seccomp-bpf -e trace=fsync,fdatasync,rename,renameat,renameat2,"
+                            "unlink,unlinkat -o " + Quote(trace) + " ");
+    wxRect window;
+    ASSERT_TRUE(PumpUntil([&] { return FindProgramWindow(window); }, 15000)) << vt::ReadFile(err);
+    Pump(300);
+    ChooseFileExit(window);
+    ASSERT_TRUE(run.WaitEnd(15000)) << vt::ReadFile(err);
+    EXPECT_EQ(run.child->code, 0);
+    EXPECT_EQ(vt::ReadFile(file), "[Other]\nkeep=1\n[OSCWindow]\nosc_port=7001\nosc_adress=127.0.0.1\n"
+                                  "chuck_path=\nlast_chuck_file=\n");
+
+    // What happened to the name .Vardle in HOME.
+    std::vector<uint32_t> events;
+    alignas(inotify_event) char buf[65536];
+    ssize_t n;
+    while ((n = read(watch, buf, sizeof buf)) > 0) {
+        for (char* at = buf; at < buf + n;) {
+            const inotify_event* e = reinterpret_cast<const inotify_event*>(at);
+            if (e->len > 0 && std::string(e->name) == ".Vardle")
+                events.push_back(e->mask);
+            at += sizeof(inotify_event) + e->len;
+        }
+    }
+    close(watch);
+    EXPECT_EQ(events, std::vector<uint32_t> {IN_MOVED_TO});
+
+    // The new file reached the disk before it took the old one's name.
+    std::istringstream lines(vt::ReadFile(trace));
+    const std::regex renameRe("rename(?:at2?)?\\((?:[^,]*, )?\"([^\"]+)\", (?:[^,]*, )?\"" + file + "\"");
+    std::vector<std::string> synced;
+    std::string line, replacedBy;
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, std::regex("f(?:data)?sync\\(\\d+<([^>]+)>\\) = 0")))
+            synced.push_back(m[1]);
+        else if (std::regex_search(line, m, renameRe) && line.find(" = 0") != std::string::npos)
+            replacedBy = m[1];
+    }
+    ASSERT_NE(replacedBy, "") << vt::ReadFile(trace);
+    EXPECT_TRUE(std::find(synced.begin(), synced.end(), replacedBy) != synced.end())
+        << replacedBy << " was not synced:\n" << vt::ReadFile(trace);
+}
+
+// A run that a test leaves behind is ended with the test.
+TEST_F(ProgramTest, ProgramLeftRunningEndsWithTheTest)
+{
+    ProgramRun& run = Start(home);
+    wxRect window;
+    ASSERT_TRUE(PumpUntil([&] { return FindProgramWindow(window); }, 15000)) << vt::ReadFile(err);
+    const long pid = run.pid;
+    EndPrograms();
+    EXPECT_TRUE(PumpUntil([&] { return !FindProgramWindow(window); }, 5000));
+    EXPECT_NE(kill(static_cast<pid_t>(pid), 0), 0);
 }

@@ -459,7 +459,16 @@ TEST_F(SettingsTest, SymbolicLinkStaysALinkAndItsTargetIsWritten)
         {"dangling link", dir + "/new.conf", dir + "/new.conf", false, true},
         {"link to a folder", dir + "/folder", dir + "/folder", true, false},
         {"link to a device", "/dev/null", "/dev/null", true, false},
+        // `dlink/..` is where the system goes up from: elsewhere, not HOME.
+        {"link with .. after a linked folder", "dlink/../conf/vardle", home + "/elsewhere/conf/vardle",
+         true, true},
     };
+    mkdir((home + "/elsewhere").c_str(), 0755);
+    mkdir((home + "/elsewhere/sub").c_str(), 0755);
+    mkdir((home + "/elsewhere/conf").c_str(), 0755);
+    ASSERT_EQ(symlink("elsewhere/sub", (home + "/dlink").c_str()), 0);
+    mkdir((home + "/conf").c_str(), 0755);
+    const std::string decoy = vt::WriteFile(home + "/conf/vardle", "[OSCWindow]\nosc_port=7999\n");
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         std::remove(UserFile().c_str());
@@ -493,10 +502,61 @@ TEST_F(SettingsTest, SymbolicLinkStaysALinkAndItsTargetIsWritten)
             EXPECT_TRUE(log.last.Contains(wxT("not a regular file"))) << log.last;
         }
     }
+    EXPECT_EQ(vt::ReadFile(decoy), "[OSCWindow]\nosc_port=7999\n");
     EXPECT_TRUE(wxDirExists(wxString::FromUTF8(dir + "/folder")));
     wxArrayString inFolder;
     EXPECT_EQ(wxDir::GetAllFiles(wxString::FromUTF8(dir + "/folder"), &inFolder), 0u);
     std::remove(UserFile().c_str());
     wxFileName::Rmdir(wxString::FromUTF8(dir), wxPATH_RMDIR_RECURSIVE);
-    wxFileName::Rmdir(wxString::FromUTF8(home + "/dots"), wxPATH_RMDIR_RECURSIVE);
+    for (const char* made : {"/dots", "/elsewhere", "/conf"})
+        wxFileName::Rmdir(wxString::FromUTF8(home + made), wxPATH_RMDIR_RECURSIVE);
+    std::remove((home + "/dlink").c_str());
+}
+
+// A settings file the user may not write is neither replaced nor changed,
+// and the log says why.
+TEST_F(SettingsTest, FileTheUserMayNotWriteIsKept)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    const vt::User user {1001, 1001, {}};
+    const std::string text = "[OSCWindow]\nosc_port=7001\n[Other]\nkeep=1\n";
+    struct Row {
+        const char* what;
+        uid_t owner;
+        mode_t mode;
+    } rows[] = {
+        {"the user's own read-only file", user.uid, 0444},
+        {"root's file in the user's HOME", 0, 0644},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string home = vt::SharedDir();
+        ASSERT_EQ(chown(home.c_str(), user.uid, user.gid), 0);
+        const std::string file = vt::WriteFile(home + "/.Vardle", text);
+        ASSERT_EQ(chown(file.c_str(), r.owner, r.owner), 0);
+        ASSERT_EQ(chmod(file.c_str(), r.mode), 0);
+
+        std::string log;
+        long port = 0;
+        EXPECT_TRUE(vt::RunAs(user, [&] {
+            setenv("HOME", home.c_str(), 1);
+            RegisterLikeMainWindow(false);
+            Settings::init(nullptr);
+            port = g_v.port;
+            g_v.port = 7005;
+            Settings::close();
+            return g_v.port == 7005 && port == 7001;
+        }, &log)) << log;
+        EXPECT_EQ(vt::ReadFile(file), text);
+        struct stat st;
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, r.owner);
+        EXPECT_EQ(st.st_mode & 07777, r.mode);
+        EXPECT_NE(log.find(file), std::string::npos) << log;
+        EXPECT_NE(log.find("Permission denied"), std::string::npos) << log;
+        wxArrayString left;
+        EXPECT_EQ(wxDir::GetAllFiles(wxString::FromUTF8(home), &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN), 1u);
+        wxFileName::Rmdir(wxString::FromUTF8(home), wxPATH_RMDIR_RECURSIVE);
+    }
 }
