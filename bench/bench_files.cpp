@@ -1,6 +1,7 @@
-// Loading and saving a 20 MB ChucK text through the editor, beside a plain
-// read and write of the same bytes (the floor) and a plain write with one
-// sync (what a save that survives a crash cannot go below).
+// Loading and saving a 20 MB ChucK text through the editor and the careful
+// writer (by rename and in place), beside a plain read and write of the same
+// bytes (the floor) and a plain write with one sync (what a save that
+// survives a crash cannot go below).
 #include <benchmark/benchmark.h>
 #include <wx/frame.h>
 
@@ -123,6 +124,26 @@ static void BM_WriteFileBytes(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_WriteFileBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same text saved over a file with a second name, which a rename would
+// part from it: the careful write then writes in place.
+static void BM_WriteFileBytesInPlace(benchmark::State& state)
+{
+    const std::string& text = Text();
+    const std::string linked = Path() + ".linked";
+    const std::string second = Path() + ".second";
+    ::unlink(second.c_str());
+    if (!WriteFileBytes(wxString(linked), text.data(), text.size()) ||
+        ::link(linked.c_str(), second.c_str()) != 0)
+        state.SkipWithError("cannot make a file with two names");
+    for (auto _ : state)
+        if (!WriteFileBytes(wxString(linked), text.data(), text.size()))
+            state.SkipWithError("careful write failed");
+    ::unlink(second.c_str());
+    ::unlink(linked.c_str());
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_WriteFileBytesInPlace)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_DEFINE_F(EditorFile, BM_EditSave)(benchmark::State& state)
 {
