@@ -162,6 +162,17 @@ protected:
     }
     void EndPrograms() { runs.clear(); }
 
+    // Waits for the run's window, chooses File Exit and waits for the end.
+    void ExitWhenShown(ProgramRun& run)
+    {
+        wxRect window;
+        ASSERT_TRUE(PumpUntil([&] { return FindProgramWindow(window); }, 15000)) << vt::ReadFile(err);
+        Pump(300);
+        ChooseFileExit(window);
+        ASSERT_TRUE(run.WaitEnd(15000)) << vt::ReadFile(err);
+        EXPECT_EQ(run.child->code, 0);
+    }
+
     std::string dir, home, err;
     std::vector<std::unique_ptr<ProgramRun>> runs;
 };
@@ -231,12 +242,7 @@ TEST_F(ProgramTest, StartsWithStoredSettingsAndWritesThemAtExit)
 TEST_F(ProgramTest, FirstRunWritesAllFourDefaults)
 {
     ProgramRun& run = Start(home);
-    wxRect window;
-    ASSERT_TRUE(PumpUntil([&] { return FindProgramWindow(window); }, 15000)) << vt::ReadFile(err);
-    Pump(300);
-    ChooseFileExit(window);
-    ASSERT_TRUE(run.WaitEnd(15000));
-    EXPECT_EQ(run.child->code, 0);
+    ASSERT_NO_FATAL_FAILURE(ExitWhenShown(run));
     EXPECT_EQ(vt::ReadFile(home + "/.Vardle"),
               "[OSCWindow]\nosc_adress=127.0.0.1\nosc_port=7000\nchuck_path=\nlast_chuck_file=\n");
 }
@@ -297,12 +303,7 @@ TEST_F(ProgramTest, PerUserEntryOverridesGlobalFile)
                             "mount -t overlay overlay -o lowerdir=/etc,upperdir=" + upper +
                                 ",workdir=" + work + " /etc && ",
                             true);
-    wxRect window;
-    ASSERT_TRUE(PumpUntil([&] { return FindProgramWindow(window); }, 15000)) << vt::ReadFile(err);
-    Pump(300);
-    ChooseFileExit(window);
-    ASSERT_TRUE(run.WaitEnd(15000)) << vt::ReadFile(err);
-    EXPECT_EQ(run.child->code, 0);
+    ASSERT_NO_FATAL_FAILURE(ExitWhenShown(run));
     EXPECT_EQ(vt::ReadFile(home + "/.Vardle"),
               "[OSCWindow]\nosc_port=7002\nosc_adress=127.0.0.1\nchuck_path=" + home +
                   "/from-global\nlast_chuck_file=\n");
@@ -327,12 +328,7 @@ TEST_F(ProgramTest, ExitReplacesTheSettingsFileWithASyncedOne)
     ProgramRun& run = Start(home, "", false,
                             "strace -f -y -qq --seccomp-bpf -e trace=fsync,fdatasync,rename,renameat,renameat2,"
                             "unlink,unlinkat -o " + Quote(trace) + " ");
-    wxRect window;
-    ASSERT_TRUE(PumpUntil([&] { return FindProgramWindow(window); }, 15000)) << vt::ReadFile(err);
-    Pump(300);
-    ChooseFileExit(window);
-    ASSERT_TRUE(run.WaitEnd(15000)) << vt::ReadFile(err);
-    EXPECT_EQ(run.child->code, 0);
+    ASSERT_NO_FATAL_FAILURE(ExitWhenShown(run));
     EXPECT_EQ(vt::ReadFile(file), "[Other]\nkeep=1\n[OSCWindow]\nosc_port=7001\nosc_adress=127.0.0.1\n"
                                   "chuck_path=\nlast_chuck_file=\n");
 
