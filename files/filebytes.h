@@ -26,8 +26,9 @@ std::string FollowLinks(std::string path);
 // file beside it, which is synced and renamed over it: the file on disk is
 // at every moment either its old content or the whole new one. Otherwise
 // the file is written in place, after room for the new length is reserved,
-// so that a full disk leaves the old content; only where the file system
-// cannot reserve room can a failing write leave part of the new content.
+// so that a full disk or quota leaves the old content. A write that fails
+// after it began (a disk error, or a full disk where the file system cannot
+// reserve room) can leave part of the new content.
 // Targets that are not regular files (devices) are written as they are.
 // False on any failure, reported through the toolkit's log.
 bool WriteFileBytes(const wxString& path, const char* data, size_t size);

@@ -114,7 +114,6 @@ void Settings::init(wxDocManager* manager)
         if (target.usable) {
             settings->localFile = target.file;
             settings->localBom = target.bom;
-            settings->localText = configFileText(*settings->config, target.bom);
         }
     }
     wxFileConfig* config = settings->config;
@@ -174,14 +173,13 @@ void Settings::save()
         config->SetPath(wxT("/FileHistory"));
         docManager->FileHistorySave(*config);
     }
-    // Written, as the toolkit's own flush would be, only when the text
-    // changed; but never removed first, and never replaced by a file that
-    // is not the same file. A file that cannot be written is reported by
-    // the toolkit's log; the values stay in memory.
+    // Written as the toolkit's own flush would write it, but never removed
+    // first and never replaced by a file that is not the same file. A file
+    // that cannot be written is reported by the toolkit's log; the values
+    // stay in memory.
     const std::string text = configFileText(*config, settings->localBom);
-    if (!settings->localFile.empty() && text != settings->localText &&
-        WriteFileBytes(settings->localFile, text.data(), text.size()))
-        settings->localText = text;
+    if (!settings->localFile.empty())
+        (void)WriteFileBytes(settings->localFile, text.data(), text.size());
 }
 
 void Settings::close()

@@ -7,8 +7,6 @@
 #include <wx/object.h>
 #include <wx/string.h>
 
-#include <string>
-
 class wxBitmap;
 class wxDocManager;
 class wxFileConfig;
@@ -88,11 +86,9 @@ public:
     ArrayOfStorageSettings storageSettings;
 
     // Where the configuration's per-user file is written (empty: nowhere),
-    // whether it starts with a byte-order mark, and the text it was last
-    // read or written with.
+    // and whether it starts with a byte-order mark.
     wxString localFile;
     bool localBom = false;
-    std::string localText;
 
 protected:
     static SettingStorage* reg(wxString path, wxString page, wxString cat, wxString desc,

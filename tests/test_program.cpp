@@ -325,9 +325,11 @@ TEST_F(ProgramTest, ExitReplacesTheSettingsFileWithASyncedOne)
     ASSERT_GE(inotify_add_watch(watch, home.c_str(), IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO), 0);
 
     const std::string trace = dir + "/trace";
+    // A sanitized build's leak check cannot run under a tracer.
     ProgramRun& run = Start(home, "", false,
-                            "strace -f -y -qq --seccomp-bpf -e trace=fsync,fdatasync,rename,renameat,renameat2,"
-                            "unlink,unlinkat -o " + Quote(trace) + " ");
+                            "env ASAN_OPTIONS=detect_leaks=0 strace -f -y -qq --seccomp-bpf "
+                            "-e trace=fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat -o " +
+                                Quote(trace) + " ");
     ASSERT_NO_FATAL_FAILURE(ExitWhenShown(run));
     EXPECT_EQ(vt::ReadFile(file), "[Other]\nkeep=1\n[OSCWindow]\nosc_port=7001\nosc_adress=127.0.0.1\n"
                                   "chuck_path=\nlast_chuck_file=\n");
