@@ -49,7 +49,7 @@ std::string configFileText(wxFileConfig& config, bool bom)
     // Line by line, so the mark goes in front here rather than through the
     // converter.
     wxMemoryOutputStream out;
-    config.Save(out, wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA));
+    config.Save(out, ConfigFileConv());
     std::string text = bom ? std::string(kBom, kBomLen) : std::string();
     const size_t size = out.GetSize();
     const size_t at = text.size();

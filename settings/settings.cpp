@@ -177,9 +177,10 @@ void Settings::save()
     // first and never replaced by a file that is not the same file. A file
     // that cannot be written is reported by the toolkit's log; the values
     // stay in memory.
-    const std::string text = configFileText(*config, settings->localBom);
-    if (!settings->localFile.empty())
+    if (!settings->localFile.empty()) {
+        const std::string text = configFileText(*config, settings->localBom);
         (void)WriteFileBytes(settings->localFile, text.data(), text.size());
+    }
 }
 
 void Settings::close()
