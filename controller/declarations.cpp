@@ -56,7 +56,10 @@ std::vector<std::wstring> scanDeclarationComments(std::wstring_view text)
     // comment is captured, 3 once the capture has ended. Only "is it 2" is
     // ever asked, so it saturates at 3 and cannot overflow on long texts.
     int commenton = 0;
-    int stringon = 0;  // 0 outside, 1 in '...', 2 in "..."
+    // 0 outside, 1 in '...', 2 in "...". ChucK strings do not span lines, so
+    // a line end closes any; a quote in a `/* */` comment then hides nothing
+    // past its own line.
+    int stringon = 0;
     bool escapeon = false;
 
     const wchar_t* p = text.data();
@@ -69,7 +72,7 @@ std::vector<std::wstring> scanDeclarationComments(std::wstring_view text)
                 ++p;
             commline.append(run, p);
             if (p == end)
-                break;  // a capture that no line end finishes is dropped
+                break;
             if (*p == L'/') {
                 commenton = 3;
             } else {
@@ -89,6 +92,7 @@ std::vector<std::wstring> scanDeclarationComments(std::wstring_view text)
         case L'\n':
         case L'\r':
             commenton = 0;
+            stringon = 0;
             commline.clear();
             break;
         case L'"':
@@ -115,6 +119,10 @@ std::vector<std::wstring> scanDeclarationComments(std::wstring_view text)
             break;
         }
     }
+    // The editor's text often has no final line end: its end finishes a
+    // capture as one would.
+    if (commenton == 2)
+        finishCapture(commline, comments);
     return comments;
 }
 

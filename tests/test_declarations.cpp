@@ -86,9 +86,17 @@ TEST(DeclarationScanner, EdgeCaseTableWithEveryLineEnd)
         {L"// @Slider \"a\"\n", {}, 1},
         {L"// @sliders \"q\"\n", {{OSCSLIDER, L"", 0}}, 1},
         {L"// @slider \"x\"\n// @slider a\n", {{OSCSLIDER, L"x", 0}, {OSCSLIDER, L"x", 1}}, 2},
-        {L"// @slider \"z\"", {}, 0},
-        {L"// @slider \"a/b\"\n// @button \"c\"\n", {}, 0},
-        {L"/* don't */\n// @slider \"a\"\n", {}, 0},
+        // The end of the text finishes a capture as a line end does.
+        {L"// @slider \"z\"", {{OSCSLIDER, L"z", 0}}, 1},
+        {L"// @slider \"a\"\n// @button \"b\"", {{OSCSLIDER, L"a", 0}, {OSCBUTTON, L"b", 0}}, 2},
+        {L"// @slider \"a\" /", {}, 0},
+        // A quote read outside a capture opens a string only to its line end.
+        {L"// @slider \"a/b\"\n// @button \"c\"\n", {{OSCBUTTON, L"c", 0}}, 1},
+        {L"/* don't */\n// @slider \"a\"\n", {{OSCSLIDER, L"a", 0}}, 1},
+        {L"/* it's a demo */\n// @button \"go\"\n", {{OSCBUTTON, L"go", 0}}, 1},
+        {L"// input/output isn't ready\n// @toggle \"t\"\n", {{OSCTOGGLE, L"t", 0}}, 1},
+        {L"x = \"a // @slider \"b\"\n// @xypad \"p\"\n", {{OSCXYPAD, L"p", 0}}, 1},
+        {L"'it // @slider \"a\"\n// @button \"b\"\n", {{OSCBUTTON, L"b", 0}}, 1},
         {L"// @button \"a\"\n// @slider \"b\"\n// @button \"c\"\n",
          {{OSCBUTTON, L"a", 0}, {OSCSLIDER, L"b", 0}, {OSCBUTTON, L"c", 1}},
          3},
@@ -112,7 +120,10 @@ TEST(DeclarationScanner, EdgeCaseTableWithEveryLineEnd)
             SCOPED_TRACE(narrow(text));
             const ControlLayout layout = buildControlLayout(text);
             EXPECT_EQ(layout.collected, row.collected);
-            ASSERT_EQ(layout.controls.size(), row.controls.size());
+            // Every failing row is reported, not only the first.
+            EXPECT_EQ(layout.controls.size(), row.controls.size());
+            if (layout.controls.size() != row.controls.size())
+                continue;
             for (size_t i = 0; i < row.controls.size(); ++i) {
                 EXPECT_EQ(layout.controls[i].kind, row.controls[i].kind) << i;
                 EXPECT_EQ(layout.controls[i].name, row.controls[i].name) << i;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "controller/declarations.h"
 
@@ -16,8 +17,72 @@ void check(bool ok)
         abort();
 }
 
+bool isSpace(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
+}
+
+std::wstring trimmed(const std::wstring& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && isSpace(s[b]))
+        ++b;
+    while (e > b && isSpace(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
+// The scanning rules one character at a time, with none of the scanner's
+// shortcuts: what the scanner collects must be exactly this.
+std::vector<std::wstring> modelScan(const std::wstring& text)
+{
+    std::vector<std::wstring> out;
+    std::wstring line;
+    int slashes = 0, quote = 0;
+    bool escape = false;
+    auto finish = [&] {
+        const std::wstring body = trimmed(line);
+        if (!body.empty() && body[0] == L'@')
+            out.push_back(trimmed(body.substr(1)));
+    };
+    for (wchar_t c : text) {
+        if (escape) {
+            escape = false;
+        } else if (c == L'\n' || c == L'\r') {
+            if (slashes == 2)
+                finish();
+            slashes = 0;
+            quote = 0;
+            line.clear();
+        } else if (slashes == 2) {
+            if (c == L'/')
+                slashes = 3;
+            else
+                line += c;
+        } else if (c == L'"' || c == L'\'') {
+            const int kind = c == L'"' ? 2 : 1;
+            if (quote == 0)
+                quote = kind;
+            else if (quote == kind)
+                quote = 0;
+        } else if (c == L'/') {
+            if (quote == 0)
+                ++slashes;
+        } else if (c == L'\\') {
+            escape = true;
+        } else {
+            slashes = 0;
+        }
+    }
+    if (slashes == 2)
+        finish();
+    return out;
+}
+
 void scan(const std::wstring& text)
 {
+    check(scanDeclarationComments(text) == modelScan(text));
+
     const ControlLayout layout = buildControlLayout(text);
     const size_t n = layout.collected;
     const size_t s = layout.growableColumns;
@@ -28,7 +93,8 @@ void scan(const std::wstring& text)
     size_t lineEnds = 0;
     for (wchar_t c : text)
         lineEnds += (c == L'\n' || c == L'\r');
-    check(n <= lineEnds);
+    // Each collected body ends at a line end or at the end of the text.
+    check(n <= lineEnds + 1);
 
     int next[4] = {0, 0, 0, 0};
     for (const ControlDeclaration& c : layout.controls) {
