@@ -53,8 +53,21 @@ void OSCWindow::parseFileContent(wxString fileContent, wxPanel* panel)
     }
     panel->SetSizer(grid);
 
-    for (const ControlDeclaration& control : layout.controls)
+    size_t unnumbered = 0;
+    for (const ControlDeclaration& control : layout.controls) {
         createControl(panel, grid, control.kind, wxString(control.name), control.index);
+        unnumbered += control.index >= OSC_PER_KIND;
+    }
+    // Nothing else would tell why these controls are greyed.
+    if (unnumbered > 0)
+        SetStatusText(unnumbered == 1
+                          ? wxString::Format(wxT("1 control past the %dth of its kind is disabled: "
+                                                 "no control number is left for it"),
+                                             int(OSC_PER_KIND))
+                          : wxString::Format(wxT("%zu controls past the %dth of their kind are "
+                                                 "disabled: no control number is left for them"),
+                                             unnumbered, int(OSC_PER_KIND)),
+                      0);
 
     grid->Fit(panel);
     grid->SetSizeHints(panel);
@@ -63,31 +76,40 @@ void OSCWindow::parseFileContent(wxString fileContent, wxPanel* panel)
 void OSCWindow::createControl(wxPanel* panel, wxFlexGridSizer* gridSizer, ctrl_type type,
                               wxString name, int nr)
 {
+    // Past the kind's block there is no number to send with; the next
+    // identifier would be another kind's, so such a control gets none.
+    const bool numbered = nr < OSC_PER_KIND;
+    auto id = [&](int first) { return numbered ? first + nr : wxID_ANY; };
+    wxWindow* control = nullptr;
     switch (type) {
     case OSCBUTTON:
-        gridSizer->Add(new wxButton(panel, ID_OSCBUTTON + nr, name), 0, wxALL, 5);
+        control = new wxButton(panel, id(ID_OSCBUTTON), name);
+        gridSizer->Add(control, 0, wxALL, 5);
         break;
     case OSCTOGGLE:
-        gridSizer->Add(new wxToggleButton(panel, ID_OSCTOGGLE + nr, name), 0, wxALL, 5);
+        control = new wxToggleButton(panel, id(ID_OSCTOGGLE), name);
+        gridSizer->Add(control, 0, wxALL, 5);
         break;
     case OSCSLIDER: {
         wxFlexGridSizer* cell = new wxFlexGridSizer(2, 1, 0, 0);
         cell->Add(new wxStaticText(panel, -1, name), 0, wxALL, 5);
-        cell->Add(new wxSlider(panel, ID_OSCSLIDER + nr, 0, 0, 1000, wxDefaultPosition,
-                               wxSize(200, -1), wxSL_HORIZONTAL),
-                  0, wxALL, 5);
+        control = new wxSlider(panel, id(ID_OSCSLIDER), 0, 0, 1000, wxDefaultPosition,
+                               wxSize(200, -1), wxSL_HORIZONTAL);
+        cell->Add(control, 0, wxALL, 5);
         gridSizer->Add(cell, 0, 0, 0);
         break;
     }
     case OSCXYPAD: {
         wxFlexGridSizer* cell = new wxFlexGridSizer(2, 1, 0, 0);
         cell->Add(new wxStaticText(panel, -1, name), 0, wxALL, 5);
-        cell->Add(new XYPadControl(panel, ID_OSCXYPAD + nr, wxDefaultPosition, wxSize(200, 200)),
-                  0, wxALL, 5);
+        control = new XYPadControl(panel, id(ID_OSCXYPAD), wxDefaultPosition, wxSize(200, 200));
+        cell->Add(control, 0, wxALL, 5);
         gridSizer->Add(cell, 0, 0, 0);
         break;
     }
     }
+    if (control && !numbered)
+        control->Disable();
 }
 
 void OSCWindow::OnCloseControl(wxCommandEvent&)

@@ -23,6 +23,9 @@ enum {
     ID_OSCSLIDER = 15100,
     ID_OSCTOGGLE = 15200,
     ID_OSCXYPAD = 15300,
+    // Identifiers, and so control numbers, that each kind has before the
+    // next kind's block starts.
+    OSC_PER_KIND = ID_OSCSLIDER - ID_OSCBUTTON,
     ID_PREFERENCESDIALOG = 10004
 };
 

@@ -5,10 +5,14 @@
 #include <wx/notebook.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/tglbtn.h>
 #include <wx/uiaction.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "controller/oscwindow.h"
 #include "controller/xypad.h"
@@ -24,6 +28,27 @@ wxPanel* ControlPanel(wxWindow* page)
     if (children.size() != 2)
         return nullptr;
     return wxDynamicCast(children.back(), wxPanel);
+}
+
+// Moves the main window so that `w` stands in the middle of the screen.
+void Reach(wxWindow* w)
+{
+    wxTopLevelWindow* top = wxDynamicCast(wxGetTopLevelParent(w), wxTopLevelWindow);
+    const wxSize screen = wxGetDisplaySize();
+    const wxPoint middle(screen.x / 2, screen.y / 2);
+    top->Move(top->GetPosition() + middle - vt::ScreenCentre(w));
+    vt::PumpUntil([&] { return vt::ScreenCentre(w) == middle; });
+    Pump(50);
+}
+
+// The control number of a value datagram: the integer after the 36 bytes
+// that every datagram starts with.
+int ControlNumber(const std::string& datagram)
+{
+    if (datagram.size() < 40)
+        return -1;
+    const auto* b = reinterpret_cast<const unsigned char*>(datagram.data()) + 36;
+    return int(uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]);
 }
 
 wxString Buttons(int n)
@@ -178,16 +203,97 @@ TEST_F(ControllerTabTest, ControlsGetKindIdentifiersLabelsAndStartValues)
     EXPECT_EQ(win->GetMinSize(), win->GetSize());
 }
 
-TEST_F(ControllerTabTest, SeventeenthButtonIsBuiltButOutsideTheRoutedRange)
+// A tab whose controls send to a receiver of the test's own.
+class RoutedTabTest : public vt::WindowTest {
+protected:
+    void SetUp() override
+    {
+        savedHost = OSCWindow::osc_adress;
+        savedPort = OSCWindow::osc_port;
+        vt::WindowTest::SetUp();
+        ASSERT_TRUE(rx.bound());
+        OSCWindow::osc_adress = wxT("127.0.0.1");
+        OSCWindow::osc_port = rx.port();
+    }
+    void TearDown() override
+    {
+        vt::WindowTest::TearDown();
+        OSCWindow::osc_adress = savedHost;
+        OSCWindow::osc_port = savedPort;
+    }
+
+    vt::UdpReceiver rx;
+    wxString savedHost;
+    long savedPort = 0;
+};
+
+// Every control of a kind's block sends through real input, the last as the
+// first; a control past the block is greyed and the status line says why.
+TEST_F(RoutedTabTest, EveryNumberedControlSendsAndOneMoreIsDisabled)
 {
-    win->createControllerTabs(wxT("many.ck"), Buttons(17));
+    win->createControllerTabs(wxT("one.ck"), Buttons(OSC_PER_KIND + 1));
     Pump();
+    EXPECT_EQ(win->GetStatusBar()->GetStatusText(0),
+              wxT("1 control past the 100th of its kind is disabled: no control number is left for it"));
+
+    wxString text;
+    for (const wxChar* kind : {wxT("button"), wxT("slider"), wxT("toggle"), wxT("xypad")})
+        for (int i = 0; i <= OSC_PER_KIND; ++i)
+            text += wxString::Format(wxT("// @%s \"%s%d\"\n"), kind, kind, i);
+    win->createControllerTabs(wxT("many.ck"), text);
+    Pump();
+    EXPECT_EQ(win->GetStatusBar()->GetStatusText(0),
+              wxT("4 controls past the 100th of their kind are disabled: "
+                  "no control number is left for them"));
     wxPanel* panel = ControlPanel(win->GetNotebook()->GetCurrentPage());
     ASSERT_NE(panel, nullptr);
-    wxButton* last = wxDynamicCast(panel->FindWindow(15016), wxButton);
-    ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->GetLabel(), wxT("b16"));
-    EXPECT_EQ(panel->GetChildren().size(), 17u);
+    // A fitted frame is kept within the screen, and this tab is far larger:
+    // the frame is given the size that a large enough screen would allow.
+    win->SetMinSize(wxDefaultSize);
+    win->SetClientSize(win->GetNotebook()->GetBestSize());
+    Pump(200);
+
+    struct {
+        int first;
+        const char* kind;
+    } kinds[] = {{ID_OSCBUTTON, "button"}, {ID_OSCSLIDER, "slider"},
+                 {ID_OSCTOGGLE, "toggle"}, {ID_OSCXYPAD, "xypad"}};
+    wxUIActionSimulator sim;
+    for (const auto& kind : kinds) {
+        for (int k : {16, OSC_PER_KIND - 1}) {
+            SCOPED_TRACE(std::string(kind.kind) + " " + std::to_string(k));
+            wxWindow* control = panel->FindWindow(kind.first + k);
+            ASSERT_NE(control, nullptr);
+            ASSERT_TRUE(control->IsEnabled());
+            Reach(control);
+            sim.MouseMove(vt::ScreenCentre(control));
+            Pump(50);
+            sim.MouseClick();
+            const auto got = rx.Receive();
+            ASSERT_TRUE(got);
+            EXPECT_EQ(ControlNumber(*got), kind.first - ID_OSCBUTTON + k);
+            // A slider may repeat its position when the button is released.
+            while (rx.Receive(100)) {
+            }
+        }
+    }
+
+    // Exactly the 101st of each kind is greyed, and it has no identifier of
+    // any kind's block.
+    std::vector<wxString> disabled;
+    for (wxWindow* child : panel->GetChildren()) {
+        if (child->IsEnabled())
+            continue;
+        EXPECT_FALSE(child->GetId() >= ID_OSCBUTTON && child->GetId() < ID_OSCXYPAD + OSC_PER_KIND)
+            << child->GetId();
+        // Sliders and pads stand under a label of their own.
+        wxSizer* cell = child->GetContainingSizer();
+        const bool labelled = cell && cell->GetItemCount() == 2;
+        disabled.push_back(labelled ? cell->GetItem(size_t(0))->GetWindow()->GetLabel()
+                                    : child->GetLabel());
+    }
+    EXPECT_EQ(disabled, (std::vector<wxString>{wxT("button100"), wxT("slider100"),
+                                               wxT("toggle100"), wxT("xypad100")}));
 }
 
 TEST_F(ControllerTabTest, CloseOnTheSecondOfThreeTabsRemovesExactlyThatTab)

@@ -266,7 +266,7 @@ TEST_F(MainWindowTest, EventTableRoutes)
         {wxEVT_COMMAND_MENU_SELECTED, wxID_PRINT, wxCommandEventHandler(OSCWindow::OnPrint)},
         {wxEVT_COMMAND_MENU_SELECTED, ID_HILIGHTLAST, wxCommandEventHandler(OSCWindow::OnEdit)},
         {wxEVT_COMMAND_BUTTON_CLICKED, ID_CLOSECONTROL, wxCommandEventHandler(OSCWindow::OnCloseControl)},
-        {wxEVT_COMMAND_SLIDER_UPDATED, ID_OSCSLIDER + 15, wxCommandEventHandler(OSCWindow::OnSlider)},
+        {wxEVT_COMMAND_SLIDER_UPDATED, ID_OSCSLIDER + OSC_PER_KIND - 1, wxCommandEventHandler(OSCWindow::OnSlider)},
         {wxEVT_COMMAND_BUTTON_CLICKED, ID_OSCBUTTON, wxCommandEventHandler(OSCWindow::OnButton)},
         {wxEVT_COMMAND_TOGGLEBUTTON_CLICKED, ID_OSCTOGGLE + 5, wxCommandEventHandler(OSCWindow::OnToggle)},
     };
@@ -275,20 +275,20 @@ TEST_F(MainWindowTest, EventTableRoutes)
         ASSERT_NE(e, nullptr) << r.id;
         EXPECT_TRUE(e->m_fn->GetEvtMethod() == r.fn) << r.id;
     }
-    EXPECT_NE(FindEntry(wxEVT_XYPAD, ID_OSCXYPAD + 15), nullptr);
-    // Past the sixteenth control of a kind, and the Window menu: no route.
-    EXPECT_EQ(FindEntry(wxEVT_COMMAND_BUTTON_CLICKED, ID_OSCBUTTON + 16), nullptr);
-    EXPECT_EQ(FindEntry(wxEVT_XYPAD, ID_OSCXYPAD + 16), nullptr);
+    EXPECT_NE(FindEntry(wxEVT_XYPAD, ID_OSCXYPAD + OSC_PER_KIND - 1), nullptr);
+    // Past a kind's block, and the Window menu: no route.
+    EXPECT_EQ(FindEntry(wxEVT_COMMAND_BUTTON_CLICKED, ID_OSCBUTTON + OSC_PER_KIND), nullptr);
+    EXPECT_EQ(FindEntry(wxEVT_XYPAD, ID_OSCXYPAD + OSC_PER_KIND), nullptr);
     EXPECT_EQ(FindEntry(wxEVT_COMMAND_MENU_SELECTED, ID_WINDOWNEXT), nullptr);
     EXPECT_EQ(FindEntry(wxEVT_COMMAND_MENU_SELECTED, ID_CONVERTEOL), nullptr);
     EXPECT_EQ(FindEntry(wxEVT_CLOSE_WINDOW, wxID_ANY), nullptr);
 
-    // 111 entries when each routed control identifier counts as one entry
+    // 447 entries when each routed control identifier counts as one entry
     // and the language range as one.
     size_t n = 0;
     for (const wxEventTableEntry* e = WindowTable::Table().entries; e->m_fn; ++e)
-        n += (e->m_lastId != wxID_ANY && e->m_lastId - e->m_id + 1 == 16) ? 16 : 1;
-    EXPECT_EQ(n, 111u);
+        n += (e->m_id >= ID_OSCBUTTON && e->m_lastId != wxID_ANY) ? e->m_lastId - e->m_id + 1 : 1;
+    EXPECT_EQ(n, 447u);
 }
 
 TEST_F(MainWindowTest, ExecButtonClickAndEnterReachTheFrame)

@@ -214,14 +214,6 @@ TEST_F(OscOutputTest, PadPressSendsItsFractions)
     EXPECT_EQ(Status(), "OSC message: /val 300,0.500000,0.500000");
 }
 
-TEST_F(OscOutputTest, UnroutedSeventeenthSliderSendsNothing)
-{
-    win->SetStatusText(wxT("before"), 0);
-    MoveSlider(15116, 500);
-    EXPECT_FALSE(rx.Receive(300));
-    EXPECT_EQ(Status(), "before");
-}
-
 TEST_F(OscOutputTest, PortUsesItsLow16Bits)
 {
     Receiver low(70000 - 65536);
