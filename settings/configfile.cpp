@@ -25,6 +25,60 @@ bool StartsWithBom(const char* src, size_t srcLen)
     return srcLen >= kBomLen && std::memcmp(src, kBom, kBomLen) == 0;
 }
 
+// The toolkit's Save writes each converted line only up to its first NUL
+// byte. This converter therefore gives every line without one: a NUL goes
+// out as kEscape kNul, and kEscape itself, which no UTF-8 text holds (only a
+// stray byte kept as it was), as kEscape kEscape. Unescape takes both back.
+const char kEscape = '\xFF';
+const char kNul = '\x01';
+
+class LineConv : public ConfigFileConv {
+public:
+    size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src,
+                     size_t srcLen = wxNO_LEN) const override
+    {
+        // Without a length the text ends at its first NUL, which closes it.
+        if (srcLen == wxNO_LEN)
+            return ConfigFileConv::FromWChar(dst, dstLen, src, srcLen);
+        const size_t plainLen = ConfigFileConv::FromWChar(nullptr, 0, src, srcLen);
+        if (plainLen == wxCONV_FAILED)
+            return wxCONV_FAILED;
+        std::string plain(plainLen, '\0');
+        ConfigFileConv::FromWChar(&plain[0], plainLen, src, srcLen);
+        std::string escaped;
+        escaped.reserve(plainLen);
+        for (char c : plain) {
+            if (c == '\0' || c == kEscape) {
+                escaped += kEscape;
+                escaped += c == '\0' ? kNul : kEscape;
+            } else {
+                escaped += c;
+            }
+        }
+        if (dst) {
+            if (dstLen < escaped.size())
+                return wxCONV_FAILED;
+            std::memcpy(dst, escaped.data(), escaped.size());
+        }
+        return escaped.size();
+    }
+    wxMBConv* Clone() const override { return new LineConv; }
+};
+
+void Unescape(std::string& text, size_t from)
+{
+    size_t to = from;
+    for (size_t i = from; i < text.size(); i++) {
+        if (text[i] == kEscape && i + 1 < text.size()) {
+            i++;
+            text[to++] = text[i] == kNul ? '\0' : text[i];
+        } else {
+            text[to++] = text[i];
+        }
+    }
+    text.resize(to);
+}
+
 }  // namespace
 
 ConfigFileConv::ConfigFileConv() : wxMBConvUTF8(MAP_INVALID_UTF8_TO_PUA) {}
@@ -49,12 +103,13 @@ std::string configFileText(wxFileConfig& config, bool bom)
     // Line by line, so the mark goes in front here rather than through the
     // converter.
     wxMemoryOutputStream out;
-    config.Save(out, ConfigFileConv());
+    config.Save(out, LineConv());
     std::string text = bom ? std::string(kBom, kBomLen) : std::string();
     const size_t size = out.GetSize();
     const size_t at = text.size();
     text.resize(at + size);
     out.CopyTo(&text[at], size);
+    Unescape(text, at);
     return text;
 }
 

@@ -23,8 +23,9 @@ public:
 };
 
 // The bytes of the per-user file that `config` holds, as the toolkit would
-// write them, behind a byte-order mark when `bom` is set. Afterwards the
-// configuration counts as saved, so that it never writes the file itself.
+// write them but with every line whole, NUL bytes included, behind a
+// byte-order mark when `bom` is set. Afterwards the configuration counts as
+// saved, so that it never writes the file itself.
 std::string configFileText(wxFileConfig& config, bool bom);
 
 // Where the configuration named `path` is read and written.

@@ -391,10 +391,11 @@ private:
 
 }  // namespace
 
-// Bytes that are not UTF-8, anywhere in the file, neither hide its values nor
-// are lost when the file is written again.
-TEST_F(SettingsTest, BytesThatAreNotUtf8AreReadAndKept)
+// Bytes that are not UTF-8, and NUL bytes, anywhere in the file, neither hide
+// its values nor are lost when the file is written again.
+TEST_F(SettingsTest, StrayBytesAreReadAndKept)
 {
+    using namespace std::string_literals;
     struct Row {
         const char* what;
         std::string text;
@@ -417,6 +418,9 @@ TEST_F(SettingsTest, BytesThatAreNotUtf8AreReadAndKept)
         {"valid UTF-8",
          "# gr\xc3\xbc\xc3\x9f\n[OSCWindow]\nosc_adress=h\xc3\xb6st\nosc_port=7001\n[Other]\nk=\xe2\x82\xac\n",
          "h\xc3\xb6st", {"# gr\xc3\xbc\xc3\x9f\n", "[Other]\nk=\xe2\x82\xac\n"}},
+        {"NUL bytes in a comment and in another group's value",
+         "# a\0b\n[Other]\nnote=a\0\xff" "b\0\nnext=1\n[OSCWindow]\nosc_adress=10.0.0.5\nosc_port=7001\n"s,
+         "10.0.0.5", {"# a\0b\n[Other]\nnote=a\0\xff" "b\0\nnext=1\n[OSCWindow]\n"s}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
