@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -79,6 +80,29 @@ void Unescape(std::string& text, size_t from)
     text.resize(to);
 }
 
+// `path` made absolute, with its folder as the system resolves it. False when
+// the folder cannot be resolved, and so holds no file: `path` is then only
+// put after the working folder when it is relative, for the save to report.
+bool SystemName(std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (char* real = realpath(folder.c_str(), nullptr)) {
+        const std::string resolved(real);
+        std::free(real);
+        path = (resolved == "/" ? "" : resolved) + "/" + base;
+        return true;
+    }
+    if (path[0] != '/') {
+        if (char* cwd = getcwd(nullptr, 0)) {
+            path = std::string(cwd) + "/" + path;
+            std::free(cwd);
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 ConfigFileConv::ConfigFileConv() : wxMBConvUTF8(MAP_INVALID_UTF8_TO_PUA) {}
@@ -115,8 +139,13 @@ std::string configFileText(wxFileConfig& config, bool bom)
 
 ConfigFileTarget resolveConfigFile(const wxString& path)
 {
-    ConfigFileTarget target{path, true, false, wxString()};
-    const std::string p = FollowLinks(std::string(path.fn_str()));
+    ConfigFileTarget target{path, true, false, false, wxString()};
+    std::string p(path.fn_str());
+    if (p.empty() || !SystemName(p)) {
+        target.file = wxString(p.c_str(), *wxConvFileName);
+        return target;
+    }
+    p = FollowLinks(p);
     target.file = wxString(p.c_str(), *wxConvFileName);
 
     struct stat st;
@@ -147,6 +176,7 @@ ConfigFileTarget resolveConfigFile(const wxString& path)
         target.usable = false;
         target.why = wxString::FromUTF8(std::strerror(errno));
     } else {
+        target.exists = true;
         target.bom = StartsWithBom(head, size_t(n));
     }
     close(fd);

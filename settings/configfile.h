@@ -30,13 +30,18 @@ std::string configFileText(wxFileConfig& config, bool bom);
 
 // Where the configuration named `path` is read and written.
 struct ConfigFileTarget {
-    wxString file;   // the end of the chain of symbolic links; may not exist yet
+    wxString file;   // absolute, the end of the chain of symbolic links; may not exist yet
     bool usable;     // false: neither read nor written
+    bool exists;     // there is a file to read
     bool bom;        // the file starts with a UTF-8 byte-order mark
     wxString why;    // for an unusable file: the reason, for the log
 };
 
-// Follows `path` through its symbolic links (a relative link from the folder
-// that holds it), so that writing the result keeps the links. The file is
-// usable when it does not exist yet or is a readable regular file.
+// The file that the system opens by the name `path`: a relative name is taken
+// from the working folder, the folder is resolved by the system (links and
+// `..`), and the file is followed through its symbolic links (a relative link
+// from the folder that holds it), so that writing the result keeps the links.
+// The toolkit, given the name itself, would read a relative one from the home
+// folder and tidy `..` as text. The file is usable when it does not exist yet
+// or is a readable regular file.
 ConfigFileTarget resolveConfigFile(const wxString& path);

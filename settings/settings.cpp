@@ -95,22 +95,22 @@ void Settings::init(wxDocManager* manager)
     if (!settings)
         return;
     if (!settings->config) {
-        // The per-user file is opened where its links lead, so that saving
-        // writes their target and the links stay. One that cannot be read is
-        // left out altogether: the defaults would otherwise be written over
-        // the user's settings at exit.
+        // The per-user file is opened by the name the system resolves, where
+        // its links lead: the file read is the one that saving writes, and
+        // the links stay. One that cannot be read is left out altogether:
+        // the defaults would otherwise be written over the user's settings
+        // at exit.
         const wxString userFile = wxFileConfig::GetLocalFileName(wxT("Vardle"), wxCONFIG_USE_LOCAL_FILE);
         const ConfigFileTarget target = resolveConfigFile(userFile);
-        long style = wxCONFIG_USE_GLOBAL_FILE;
-        if (target.usable)
-            style |= wxCONFIG_USE_LOCAL_FILE;
-        else
+        if (!target.usable)
             wxLogError(wxT("Settings are neither read from nor saved to %s: %s."), target.file,
                        target.why);
         // The global file is read first, so the per-user entries win.
+        const bool read = target.usable && target.exists;
         settings->config = new wxFileConfig(wxT("Vardle"), wxT("Mernwick"),
-                                            target.usable ? target.file : wxString(), wxEmptyString,
-                                            style, ConfigFileConv());
+                                            read ? target.file : wxString(), wxEmptyString,
+                                            wxCONFIG_USE_GLOBAL_FILE | (read ? wxCONFIG_USE_LOCAL_FILE : 0),
+                                            ConfigFileConv());
         if (target.usable) {
             settings->localFile = target.file;
             settings->localBom = target.bom;

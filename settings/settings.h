@@ -85,8 +85,9 @@ public:
     wxFileConfig* config = nullptr;
     ArrayOfStorageSettings storageSettings;
 
-    // Where the configuration's per-user file is written (empty: nowhere),
-    // and whether it starts with a byte-order mark.
+    // The absolute name of the configuration's per-user file, which was read
+    // and is written (empty: nowhere), and whether it starts with a
+    // byte-order mark.
     wxString localFile;
     bool localBom = false;
 

@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include "controller/oscwindow.h"
@@ -443,42 +445,75 @@ TEST_F(SettingsTest, StrayBytesAreReadAndKept)
     }
 }
 
-// A per-user file kept behind a symbolic link, as dotfile managers keep it:
-// the link stays and its target is written.
-TEST_F(SettingsTest, SymbolicLinkStaysALinkAndItsTargetIsWritten)
+namespace {
+
+// Every file and link under `root`: a file's content, or what a link says.
+std::map<std::string, std::string> Tree(const std::string& root)
+{
+    std::map<std::string, std::string> tree;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+        if (e.is_symlink())
+            tree[e.path()] = "-> " + std::filesystem::read_symlink(e.path()).string();
+        else if (e.is_regular_file())
+            tree[e.path()] = vt::ReadFile(e.path());
+    }
+    return tree;
+}
+
+}  // namespace
+
+// The file read is the one the system opens by the per-user name, and it is
+// the one written, whatever HOME says. One kept behind a symbolic link, as
+// dotfile managers keep it, stays a link and its target is written.
+TEST_F(SettingsTest, TheFileTheSystemOpensIsReadAndWrittenAndLinksStay)
 {
     const std::string dir = vt::TempDir();
-    const std::string home = std::getenv("HOME");
-    mkdir((home + "/dots").c_str(), 0755);
-    mkdir((dir + "/folder").c_str(), 0755);
+    const std::string home = dir + "/home";
     struct Row {
         const char* what;
-        std::string link;     // what the link says
-        std::string target;   // the file it leads to, as seen from here
+        std::string home;     // what HOME says, from `dir`; empty: `home`
+        std::string link;     // what the per-user name says as a link; empty: no link
+        std::string target;   // the file the system opens by that name
         bool exists;          // the target exists before the run
         bool written;         // the target is written at close
     } rows[] = {
-        {"link to a file", dir + "/real.conf", dir + "/real.conf", true, true},
-        {"relative link", "dots/vardle.conf", home + "/dots/vardle.conf", true, true},
-        {"dangling link", dir + "/new.conf", dir + "/new.conf", false, true},
-        {"link to a folder", dir + "/folder", dir + "/folder", true, false},
-        {"link to a device", "/dev/null", "/dev/null", true, false},
+        {"link to a file", "", dir + "/real.conf", dir + "/real.conf", true, true},
+        {"relative link", "", "dots/vardle.conf", home + "/dots/vardle.conf", true, true},
+        {"dangling link", "", dir + "/new.conf", dir + "/new.conf", false, true},
+        {"link to a folder", "", dir + "/folder", dir + "/folder", true, false},
+        {"link to a device", "", "/dev/null", "/dev/null", true, false},
         // `dlink/..` is where the system goes up from: elsewhere, not HOME.
-        {"link with .. after a linked folder", "dlink/../conf/vardle", home + "/elsewhere/conf/vardle",
+        {"link with .. after a linked folder", "", "dlink/../conf/vardle",
+         home + "/elsewhere/conf/vardle", true, true},
+        // Not read again from the home folder.
+        {"relative HOME", "rel/h", "", dir + "/rel/h/.Vardle", true, true},
+        // `D/link/..` is D/real, not D.
+        {"HOME with .. after a linked folder", dir + "/D/link/../home", "", dir + "/D/real/home/.Vardle",
          true, true},
     };
-    mkdir((home + "/elsewhere").c_str(), 0755);
-    mkdir((home + "/elsewhere/sub").c_str(), 0755);
-    mkdir((home + "/elsewhere/conf").c_str(), 0755);
+    for (const char* made : {"/folder", "/home", "/home/dots", "/home/elsewhere", "/home/elsewhere/sub",
+                             "/home/elsewhere/conf", "/home/conf", "/rel", "/rel/h", "/D", "/D/real",
+                             "/D/real/sub", "/D/real/home", "/D/home"})
+        ASSERT_EQ(mkdir((dir + made).c_str(), 0755), 0) << made;
     ASSERT_EQ(symlink("elsewhere/sub", (home + "/dlink").c_str()), 0);
-    mkdir((home + "/conf").c_str(), 0755);
-    const std::string decoy = vt::WriteFile(home + "/conf/vardle", "[OSCWindow]\nosc_port=7999\n");
+    ASSERT_EQ(symlink("real/sub", (dir + "/D/link").c_str()), 0);
+    // What the toolkit would read when it tidied `..` as text.
+    vt::WriteFile(home + "/conf/vardle", "[OSCWindow]\nosc_port=7999\n");
+    vt::WriteFile(dir + "/D/home/.Vardle", "[OSCWindow]\nosc_port=7999\n");
+    char* cwd = getcwd(nullptr, 0);
+    ASSERT_NE(cwd, nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        std::remove(UserFile().c_str());
+        const std::string rowHome = r.home.empty() ? home : r.home;
+        const std::string name = rowHome + "/.Vardle";
+        setenv("HOME", rowHome.c_str(), 1);
+        std::remove(name.c_str());
         if (r.exists && r.written)
             vt::WriteFile(r.target, "[OSCWindow]\nosc_port=7001\n[Other]\nkeep=1\n");
-        ASSERT_EQ(symlink(r.link.c_str(), UserFile().c_str()), 0);
+        if (!r.link.empty())
+            ASSERT_EQ(symlink(r.link.c_str(), name.c_str()), 0);
+        std::map<std::string, std::string> want = Tree(dir);
 
         LogCounter log;
         RegisterLikeMainWindow(false);
@@ -487,34 +522,25 @@ TEST_F(SettingsTest, SymbolicLinkStaysALinkAndItsTargetIsWritten)
         g_v.port = 7005;
         Settings::close();
 
-        struct stat st;
-        ASSERT_EQ(lstat(UserFile().c_str(), &st), 0);
-        EXPECT_TRUE(S_ISLNK(st.st_mode));
-        char says[4096] = {};
-        ASSERT_GT(readlink(UserFile().c_str(), says, sizeof says - 1), 0);
-        EXPECT_EQ(says, r.link);
         if (r.written) {
             EXPECT_EQ(log.errors, 0) << log.last;
             const std::string out = vt::ReadFile(r.target);
             EXPECT_NE(out.find("osc_port=7005\n"), std::string::npos) << out;
             if (r.exists)
                 EXPECT_NE(out.find("[Other]\nkeep=1\n"), std::string::npos) << out;
+            want[r.target] = out;
         } else {
             // Said once, and nothing is put in the link's place or inside it.
             EXPECT_EQ(log.errors, 1);
             EXPECT_TRUE(log.last.Contains(wxString::FromUTF8(r.target))) << log.last;
             EXPECT_TRUE(log.last.Contains(wxT("not a regular file"))) << log.last;
         }
+        // The link says what it said, and no other file was written.
+        EXPECT_EQ(Tree(dir), want);
     }
-    EXPECT_EQ(vt::ReadFile(decoy), "[OSCWindow]\nosc_port=7999\n");
-    EXPECT_TRUE(wxDirExists(wxString::FromUTF8(dir + "/folder")));
-    wxArrayString inFolder;
-    EXPECT_EQ(wxDir::GetAllFiles(wxString::FromUTF8(dir + "/folder"), &inFolder), 0u);
-    std::remove(UserFile().c_str());
+    EXPECT_EQ(chdir(cwd), 0);
+    std::free(cwd);
     wxFileName::Rmdir(wxString::FromUTF8(dir), wxPATH_RMDIR_RECURSIVE);
-    for (const char* made : {"/dots", "/elsewhere", "/conf"})
-        wxFileName::Rmdir(wxString::FromUTF8(home + made), wxPATH_RMDIR_RECURSIVE);
-    std::remove((home + "/dlink").c_str());
 }
 
 // A settings file the user may not write is neither replaced nor changed,
