@@ -349,21 +349,31 @@ TEST_F(ProgramTest, ExitReplacesTheSettingsFileWithASyncedOne)
     close(watch);
     EXPECT_EQ(events, std::vector<uint32_t> {IN_MOVED_TO});
 
-    // The new file reached the disk before it took the old one's name.
+    // The new file reached the disk before it took the old one's name, and
+    // the new name reached it with the folder after that.
     std::istringstream lines(vt::ReadFile(trace));
     const std::regex renameRe("rename(?:at2?)?\\((?:[^,]*, )?\"([^\"]+)\", (?:[^,]*, )?\"" + file + "\"");
-    std::vector<std::string> synced;
+    std::vector<std::string> synced;  // in the order of the syncs
+    size_t syncedBeforeRename = 0;
     std::string line, replacedBy;
     while (std::getline(lines, line)) {
         std::smatch m;
-        if (std::regex_search(line, m, std::regex("f(?:data)?sync\\(\\d+<([^>]+)>\\) = 0")))
+        if (std::regex_search(line, m, std::regex("f(?:data)?sync\\(\\d+<([^>]+)>\\) = 0"))) {
             synced.push_back(m[1]);
-        else if (std::regex_search(line, m, renameRe) && line.find(" = 0") != std::string::npos)
+        } else if (std::regex_search(line, m, renameRe) && line.find(" = 0") != std::string::npos) {
             replacedBy = m[1];
+            syncedBeforeRename = synced.size();
+        }
     }
     ASSERT_NE(replacedBy, "") << vt::ReadFile(trace);
-    EXPECT_TRUE(std::find(synced.begin(), synced.end(), replacedBy) != synced.end())
-        << replacedBy << " was not synced:\n" << vt::ReadFile(trace);
+    const auto renamed = synced.begin() + static_cast<std::ptrdiff_t>(syncedBeforeRename);
+    EXPECT_NE(std::find(synced.begin(), renamed, replacedBy), renamed)
+        << replacedBy << " was not synced before the rename:\n" << vt::ReadFile(trace);
+    char* folder = realpath(home.c_str(), nullptr);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_NE(std::find(renamed, synced.end(), std::string(folder)), synced.end())
+        << folder << " was not synced after the rename:\n" << vt::ReadFile(trace);
+    std::free(folder);
 }
 
 // A run that a test leaves behind is ended with the test.
