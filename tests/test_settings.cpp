@@ -575,8 +575,12 @@ TEST_F(SettingsTest, FileTheUserMayNotWriteIsKept)
             Settings::init(nullptr);
             port = g_v.port;
             g_v.port = 7005;
+            Settings::save();
+            // Not written, but still held for the next save.
+            long held = 0;
+            const bool kept = Settings::settings->config->Read(wxT("/OSCWindow/osc_port"), &held);
             Settings::close();
-            return g_v.port == 7005 && port == 7001;
+            return kept && held == 7005 && port == 7001;
         }, &log)) << log;
         EXPECT_EQ(vt::ReadFile(file), text);
         struct stat st;
