@@ -6,8 +6,31 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <string>
+
+// The toolkit's SIGCHLD handler wakes its loop through a pipe and asserts
+// when two wake-ups meet there: two children that end at once, with the
+// handler running on two threads. So every thread but the main one starts
+// with SIGCHLD blocked, those of GLib's pools that come and go during the run
+// among them, and the main thread alone takes the signal.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr,
+                              void* (*start)(void*), void* arg) noexcept
+{
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const Create create = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    sigset_t child, was;
+    sigemptyset(&child);
+    sigaddset(&child, SIGCHLD);
+    pthread_sigmask(SIG_BLOCK, &child, &was);
+    const int rc = create(thread, attr, start, arg);
+    pthread_sigmask(SIG_SETMASK, &was, nullptr);
+    return rc;
+}
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <glib.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -374,6 +377,48 @@ TEST_F(ProgramTest, ExitReplacesTheSettingsFileWithASyncedOne)
     EXPECT_NE(std::find(renamed, synced.end(), std::string(folder)), synced.end())
         << folder << " was not synced after the rename:\n" << vt::ReadFile(trace);
     std::free(folder);
+}
+
+namespace {
+
+bool ChildSignalBlocked()
+{
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    return sigismember(&mask, SIGCHLD) == 1;
+}
+
+void NoteChildSignalBlocked(gpointer, gpointer blocked)
+{
+    *static_cast<int*>(blocked) = ChildSignalBlocked();
+}
+
+}  // namespace
+
+// A run and the poll for its window can end at the same moment. The toolkit's
+// handler of their SIGCHLD then runs on the main thread alone, or it asserts:
+// every other thread blocks the signal, one that a GLib pool starts now as
+// much as those already running.
+TEST(TestProcess, OnlyTheMainThreadTakesChildSignals)
+{
+    EXPECT_FALSE(ChildSignalBlocked());
+    int blocked = -1;
+    GThreadPool* pool = g_thread_pool_new(NoteChildSignalBlocked, &blocked, 1, FALSE, nullptr);
+    ASSERT_NE(pool, nullptr);
+    g_thread_pool_push(pool, GINT_TO_POINTER(1), nullptr);
+    g_thread_pool_free(pool, FALSE, TRUE);
+    EXPECT_EQ(blocked, 1);
+
+    const std::string self = std::to_string(getpid());
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (task.path().filename() == self)
+            continue;
+        const std::string status = vt::ReadFile(task.path() / "status");
+        const size_t at = status.find("SigBlk:");
+        ASSERT_NE(at, std::string::npos) << status;
+        const unsigned long long mask = std::stoull(status.substr(at + 7), nullptr, 16);
+        EXPECT_TRUE(mask & (1ull << (SIGCHLD - 1))) << vt::ReadFile(task.path() / "comm");
+    }
 }
 
 // A run that a test leaves behind is ended with the test.
