@@ -204,6 +204,21 @@ void SyncFolder(const std::string& target)
     }
 }
 
+// The system's protection of links, whatever the machine's setting: in a
+// sticky folder that everyone may write into, a link is followed only when
+// it is the follower's own or the folder owner's. Another user's link there
+// would otherwise steer a save into the saver's own files.
+bool MayFollow(const std::string& link, const struct stat& st)
+{
+    if (st.st_uid == ::geteuid())
+        return true;
+    struct stat folder;
+    if (::stat(FolderOf(link).c_str(), &folder) != 0)
+        return false;
+    const mode_t shared = S_ISVTX | S_IWOTH;
+    return (folder.st_mode & shared) != shared || folder.st_uid == st.st_uid;
+}
+
 enum class Replace { done, failed, inPlace };
 
 // Writes the bytes to a temporary file beside `target` and renames it over
@@ -247,10 +262,20 @@ Replace ReplaceByRename(const std::string& target, const wxString& name, const c
 
 }  // namespace
 
-std::string FollowLinks(std::string path)
+std::string FollowLinks(std::string path, bool* refused)
 {
+    if (refused)
+        *refused = false;
     int hops = 0;
     for (; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        if (!MayFollow(path, st)) {
+            if (refused)
+                *refused = true;
+            break;
+        }
         char target[PATH_MAX];
         const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
         if (n <= 0 || static_cast<size_t>(n) >= sizeof target)
@@ -279,7 +304,12 @@ std::string FollowLinks(std::string path)
 
 bool WriteFileBytes(const wxString& name, const char* data, size_t size)
 {
-    const std::string target = FollowLinks(std::string(name.fn_str()));
+    bool refused;
+    const std::string target = FollowLinks(std::string(name.fn_str()), &refused);
+    if (refused) {
+        wxLogSysError(EACCES, wxT("can't open file '%s'"), name);
+        return false;
+    }
     if (target.empty()) {
         wxLogSysError(ENOENT, wxT("can't open file '%s'"), name);
         return false;
@@ -310,8 +340,9 @@ bool WriteFileBytes(const wxString& name, const char* data, size_t size)
 
     // Whether the file may be written is the file's own permission, not its
     // folder's. Opened without creating it: the kernel's protection of
-    // other users' files in sticky folders refuses a creating open.
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    // other users' files in sticky folders refuses a creating open. Without
+    // following a link put there since the walk.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0 || ::fstat(fd, &old) != 0) {
         wxLogSysError(wxT("can't open file '%s'"), name);
         if (fd >= 0)

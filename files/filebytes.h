@@ -15,11 +15,16 @@ bool ReadFileBytes(const wxString& path, std::string& bytes);
 // is no link. A relative link is taken relative to the link's folder, and
 // once a link was followed, that folder is given as the system resolves it,
 // so that `..` after a linked folder names the file the system opens. A
-// chain that does not end stops at a link, which opening then reports.
-std::string FollowLinks(std::string path);
+// chain that does not end stops at a link, which opening then reports. So
+// does a link that the system's protection would not let the caller follow
+// (another user's, in a sticky folder that everyone may write into, unless
+// it is the folder owner's), whatever the machine's setting; `refused` then
+// tells.
+std::string FollowLinks(std::string path, bool* refused = nullptr);
 
 // Replaces the content of `path` by `size` bytes; only the content changes.
-// A symbolic link stays a link and its target is written.
+// A symbolic link stays a link and its target is written; a link that the
+// system's protection refuses (see FollowLinks) is not, and nothing is.
 // Where a new file can be made that is the old one in all but its content
 // (one link, the same owner and group, every extended attribute, an access
 // list among them, and the permission bits), the bytes go to a temporary

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "controller/oscwindow.h"
@@ -187,6 +188,77 @@ TEST_F(SaveFileTest, ALinkStaysALinkAndItsTargetIsWritten)
     EXPECT_EQ(Entries(dir), (std::vector<std::string> {"abs.ck", "chain.ck", "dangling.ck", "down.ck",
                                                         "real.ck", "rel.ck", "sub"}));
     EXPECT_EQ(Entries(dir + "/sub"), (std::vector<std::string> {"deep.ck", "hop.ck", "new.ck", "up.ck"}));
+}
+
+// In a sticky folder that everyone may write into, a link leads a save only
+// where the system's own open would go: another user's link there is not
+// followed, on any hop of a chain, whatever the machine's setting.
+TEST(SaveFile, ALinkInASharedStickyFolderLeadsOnlyWhereTheSystemWould)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const vt::User saver {1001, 1001, {}};
+    const uid_t other = 1002, dropOwner = 1003;
+    const std::string root = vt::SharedDir();
+    const std::string home = root + "/home", drop = root + "/drop", plain = root + "/plain";
+    for (const auto& [folder, owner, mode] : {std::tuple {home, saver.uid, 0755}, {drop, dropOwner, 01777},
+                                              {plain, other, 0755}}) {
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(chown(folder.c_str(), owner, owner), 0);
+        ASSERT_EQ(chmod(folder.c_str(), static_cast<mode_t>(mode)), 0);
+    }
+    auto link = [](const std::string& to, const std::string& name, uid_t owner) {
+        EXPECT_EQ(symlink(to.c_str(), name.c_str()), 0) << name;
+        EXPECT_EQ(lchown(name.c_str(), owner, owner), 0) << name;
+    };
+
+    struct Row {
+        const char* what;
+        std::string through, target;  // every target but new.ck exists
+        vt::User saver;
+        bool followed;
+    } rows[] = {
+        {"another user's link to the saver's file", drop + "/planted.ck", home + "/rc.ck", saver, false},
+        {"another user's dangling link", drop + "/dangling.ck", home + "/new.ck", saver, false},
+        {"the same link, root saving", drop + "/planted.ck", home + "/rc.ck", {0, 0, {}}, false},
+        {"another user's link as the second hop", home + "/hop.ck", home + "/hopped.ck", saver, false},
+        {"the saver's own link", drop + "/mine.ck", home + "/mine.ck", saver, true},
+        {"a link of the folder's owner", drop + "/owners.ck", home + "/owners.ck", saver, true},
+        {"another user's link in an ordinary folder", plain + "/theirs.ck", home + "/theirs.ck", saver, true},
+    };
+    for (const char* name : {"rc.ck", "hopped.ck", "mine.ck", "owners.ck", "theirs.ck"}) {
+        vt::WriteFile(home + "/" + name, "old\n");
+        ASSERT_EQ(chown((home + "/" + name).c_str(), saver.uid, saver.gid), 0);
+    }
+    link(home + "/rc.ck", drop + "/planted.ck", other);
+    link(home + "/new.ck", drop + "/dangling.ck", other);
+    link(home + "/hopped.ck", drop + "/second-hop.ck", other);
+    link("../drop/second-hop.ck", home + "/hop.ck", saver.uid);
+    link(home + "/mine.ck", drop + "/mine.ck", saver.uid);
+    link(home + "/owners.ck", drop + "/owners.ck", dropOwner);
+    link(home + "/theirs.ck", plain + "/theirs.ck", other);
+    const std::vector<std::string> homeNames = Entries(home), dropNames = Entries(drop);
+
+    const std::string text = "// new\n";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string before = vt::ReadFile(r.target);
+        const std::string linkText = LinkText(r.through);
+        std::string log;
+        const bool saved = vt::RunAs(
+            r.saver, [&] { return WriteFileBytes(wxString(r.through), text.data(), text.size()); }, &log);
+        EXPECT_EQ(saved, r.followed) << log;
+        EXPECT_EQ(vt::ReadFile(r.target), r.followed ? text : before);
+        if (r.followed) {
+            EXPECT_EQ(log, "");
+        } else {
+            EXPECT_NE(log.find(r.through), std::string::npos) << log;
+            EXPECT_NE(log.find("Permission denied"), std::string::npos) << log;
+        }
+        EXPECT_EQ(LinkText(r.through), linkText);
+        EXPECT_EQ(Entries(home), homeNames);
+        EXPECT_EQ(Entries(drop), dropNames);
+    }
 }
 
 // The saved file keeps its permission bits and, as root, its owner; a new
