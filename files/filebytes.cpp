@@ -82,6 +82,17 @@ bool CloseReporting(int fd, bool ok)
     return ok;
 }
 
+// Writing clears the set-user-ID and set-group-ID bits unless root writes;
+// the file's owner may set them again, anyone else keeps the system's rule.
+bool RestoreMode(int fd, mode_t mode)
+{
+    struct stat now;
+    if (::fstat(fd, &now) != 0)
+        return false;
+    return (now.st_mode & 07777) == (mode & 07777) || ::fchmod(fd, mode & 07777) == 0 ||
+           errno == EPERM;
+}
+
 // Writes the open file `fd` itself, from its start. Room for the new length
 // is reserved first: the file keeps its old content when the disk or the
 // quota cannot take the new one, because a write over blocks the file
@@ -104,7 +115,8 @@ bool WriteInPlace(int fd, const wxString& name, const char* data, size_t size)
     // Devices such as /dev/null can be neither cut nor synced; a file can,
     // and the sync reports a write the disk did not take.
     if (ok && regular)
-        ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::fsync(fd) == 0;
+        ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0 && RestoreMode(fd, st.st_mode) &&
+             ::fsync(fd) == 0;
     ok = CloseReporting(fd, ok);
     if (!ok)
         wxLogSysError(wxT("can't write file '%s'"), name);
@@ -177,19 +189,12 @@ bool CopyAttributes(int from, int to)
     return true;
 }
 
-// Makes the new file `tmp` the old one `old` in all but its content; false
-// where the system does not allow that to this user.
+// Makes the new file `tmp` the old one `old` in all but its content and its
+// mode, which follows the last write; false where the system does not allow
+// that to this user.
 bool TakeOver(int tmp, int oldFd, const struct stat& old)
 {
-    // Owner first: changing it clears the set-user-ID bits, which the mode
-    // then restores. A user who may not give the file away may still give
-    // it a group of theirs.
-    if (::fchown(tmp, old.st_uid, old.st_gid) != 0)
-        (void)::fchown(tmp, static_cast<uid_t>(-1), old.st_gid);
-    if (!CopyAttributes(oldFd, tmp))
-        return false;
-    // After the access list: the mode's group bits are its mask.
-    if (::fchmod(tmp, old.st_mode & 07777) != 0)
+    if (::fchown(tmp, old.st_uid, old.st_gid) != 0 || !CopyAttributes(oldFd, tmp))
         return false;
     struct stat now;
     return ::fstat(tmp, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid;
@@ -242,7 +247,15 @@ Replace ReplaceByRename(const std::string& target, const wxString& name, const c
         ::unlink(tmp.c_str());
         return Replace::inPlace;
     }
-    bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, data, size);
+    // After the access list, whose mask is the mode's group bits, and after
+    // the last write, which clears the set-ID bits of a non-root saver.
+    if (ok && old && ::fchmod(fd, old->st_mode & 07777) != 0) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return Replace::inPlace;
+    }
+    ok = ok && ::fsync(fd) == 0;
     ok = CloseReporting(fd, ok);
     const bool replaced = ok && ::rename(tmp.c_str(), target.c_str()) == 0;
     if (replaced) {
@@ -252,8 +265,10 @@ Replace ReplaceByRename(const std::string& target, const wxString& name, const c
     }
     const int err = errno;
     ::unlink(tmp.c_str());
-    // Refused in a folder with the sticky bit, or for a file mounted over
-    // another (as containers have them): such a file can still be written.
+    // Refused for a file mounted over another (as containers have them), or
+    // in a folder that takes new names but lets none be replaced (append-
+    // only): such a file can still be written. A sticky folder refuses no
+    // one here, as the saver took the file over and so owns it or is root.
     if (ok && (err == EPERM || err == EACCES || err == EBUSY || err == EXDEV))
         return Replace::inPlace;
     wxLogSysError(err, wxT("can't write file '%s'"), name);

@@ -27,13 +27,16 @@ std::string FollowLinks(std::string path, bool* refused = nullptr);
 // system's protection refuses (see FollowLinks) is not, and nothing is.
 // Where a new file can be made that is the old one in all but its content
 // (one link, the same owner and group, every extended attribute, an access
-// list among them, and the permission bits), the bytes go to a temporary
-// file beside it, which is synced and renamed over it: the file on disk is
-// at every moment either its old content or the whole new one. Otherwise
-// the file is written in place, after room for the new length is reserved,
-// so that a full disk or quota leaves the old content. A write that fails
-// after it began (a disk error, or a full disk where the file system cannot
-// reserve room) can leave part of the new content.
+// list among them, and the whole mode, set-ID bits too), the bytes go to a
+// temporary file beside it, readable only as the old file is, which is
+// synced and renamed over it: the file on disk is at every moment either
+// its old content or the whole new one. Otherwise the file is written in
+// place, after room for the new length is reserved, so that a full disk or
+// quota leaves the old content. Either way the mode is given again after
+// the last write; a saver who may not set the set-ID bits keeps the
+// system's rule, which clears them.
+// A write that fails after it began (a disk error, or a full disk where the
+// file system cannot reserve room) can leave part of the new content.
 // Targets that are not regular files (devices) are written as they are.
 // False on any failure, reported through the toolkit's log.
 bool WriteFileBytes(const wxString& path, const char* data, size_t size);

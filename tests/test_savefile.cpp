@@ -352,34 +352,45 @@ TEST_F(SaveFileTest, OnlyTheContentChangesWhoeverSaves)
     const vt::User admitted {1004, 1004, {}};
     const bool haveAcl = std::system("command -v setfacl >/dev/null 2>&1") == 0;
 
+    // Each row names the way the save goes: by a new file renamed over the
+    // old one, or in place.
     struct Row {
         const char* what;
         mode_t folderMode;
         uid_t folderOwner;
         gid_t fileGroup;
         mode_t fileMode;
-        const char* attribute;  // a user attribute set on the file
-        const char* acl;        // an access list entry for setfacl
-        bool secondName;        // the file has a hard link
-        bool throughEditor;     // saved by the editor, as root
+        const char* attribute;   // a user attribute set on the file
+        const char* acl;         // an access list entry for setfacl
+        const char* defaultAcl;  // the folder's default list, set after the file was made
+        bool secondName;         // the file has a hard link
+        bool throughEditor;      // saved by the editor, as root
         vt::User saver;
+        bool renamed;
     } rows[] = {
-        {"a second name", 0755, owner, owner, 0644, nullptr, nullptr, true, false, theOwner},
-        {"a second name, the editor's save", 0755, owner, owner, 0644, nullptr, nullptr, true, true,
-         theOwner},
-        {"another user's group-writable file", 02775, owner, shared, 0664, nullptr, nullptr, false,
-         false, member},
-        {"another user's file, saver outside its group", 0777, owner, shared, 0666, nullptr, nullptr,
-         false, false, stranger},
-        {"a folder with the sticky bit", 01777, 0, shared, 0664, nullptr, nullptr, false, false,
-         member},
-        {"a user attribute", 0755, owner, owner, 0644, "user.vardle.colour", nullptr, false, false,
-         theOwner},
-        {"an access list", 0755, owner, owner, 0640, nullptr, "u:1004:rw", false, false, theOwner},
+        {"a second name", 0755, owner, owner, 0644, nullptr, nullptr, nullptr, true, false, theOwner, false},
+        {"a second name, the editor's save", 0755, owner, owner, 0644, nullptr, nullptr, nullptr, true, true,
+         theOwner, false},
+        {"another user's group-writable file", 02775, owner, shared, 0664, nullptr, nullptr, nullptr, false,
+         false, member, false},
+        {"another user's file, saver outside its group", 0777, owner, shared, 0666, nullptr, nullptr, nullptr,
+         false, false, stranger, false},
+        {"a folder with the sticky bit", 01777, 0, shared, 0664, nullptr, nullptr, nullptr, false, false,
+         member, false},
+        {"a user attribute", 0755, owner, owner, 0644, "user.vardle.colour", nullptr, nullptr, false, false,
+         theOwner, true},
+        {"an access list", 0755, owner, owner, 0640, nullptr, "u:1004:rw", nullptr, false, false, theOwner,
+         true},
+        {"a folder's default access list", 0755, owner, owner, 0640, nullptr, nullptr, "d:u:1004:rw", false,
+         false, theOwner, true},
+        {"a set-user-ID program", 0755, owner, owner, 04755, nullptr, nullptr, nullptr, false, false,
+         theOwner, true},
+        {"a set-ID program with a second name", 0755, owner, owner, 06755, nullptr, nullptr, nullptr, true,
+         false, theOwner, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        if (r.acl && !haveAcl) {
+        if ((r.acl || r.defaultAcl) && !haveAcl) {
             ADD_FAILURE() << "setfacl is missing (package acl)";
             continue;
         }
@@ -397,6 +408,8 @@ TEST_F(SaveFileTest, OnlyTheContentChangesWhoeverSaves)
             ASSERT_EQ(setxattr(path.c_str(), r.attribute, "blue", 4, 0), 0) << strerror(errno);
         if (r.acl)
             ASSERT_EQ(std::system(("setfacl -m " + std::string(r.acl) + " '" + path + "'").c_str()), 0);
+        if (r.defaultAcl)
+            ASSERT_EQ(std::system(("setfacl -m " + std::string(r.defaultAcl) + " '" + folder + "'").c_str()), 0);
         const struct stat before = Stat(path);
         const auto attributes = Attributes(path);
         const std::string text = "// SinOsc s => dac;\n";
@@ -415,6 +428,7 @@ TEST_F(SaveFileTest, OnlyTheContentChangesWhoeverSaves)
         if (r.secondName)
             EXPECT_EQ(vt::ReadFile(second), text);
         const struct stat after = Stat(path);
+        EXPECT_EQ(after.st_ino != before.st_ino, r.renamed);
         EXPECT_EQ(after.st_uid, before.st_uid);
         EXPECT_EQ(after.st_gid, before.st_gid);
         EXPECT_EQ(after.st_mode, before.st_mode);
@@ -422,13 +436,14 @@ TEST_F(SaveFileTest, OnlyTheContentChangesWhoeverSaves)
         EXPECT_EQ(Attributes(path), attributes);
         if (r.attribute)
             EXPECT_EQ(Attributes(path).count(r.attribute), 1u);
-        if (r.acl) {
-            EXPECT_EQ(Attributes(path).count("system.posix_acl_access"), 1u);
-            // The user whom the list admits may still write the file.
-            EXPECT_TRUE(vt::RunAs(admitted, [&] {
-                const int fd = open(path.c_str(), O_WRONLY);
-                return fd >= 0 && close(fd) == 0;
-            }));
+        if (r.acl || r.defaultAcl) {
+            EXPECT_EQ(Attributes(path).count("system.posix_acl_access"), r.acl ? 1u : 0u);
+            // Only the user whom the file's own list admits may open it.
+            EXPECT_EQ(vt::RunAs(admitted, [&] {
+                          const int fd = open(path.c_str(), O_RDWR);
+                          return fd >= 0 && close(fd) == 0;
+                      }),
+                      r.acl != nullptr);
         }
         const std::vector<std::string> names = r.secondName
             ? std::vector<std::string> {"second.ck", "song.ck"}
