@@ -224,6 +224,16 @@ bool MayFollow(const std::string& link, const struct stat& st)
     return (folder.st_mode & shared) != shared || folder.st_uid == st.st_uid;
 }
 
+// Only files and devices such as /dev/null take a text: opening a FIFO
+// waits for a reader, and a folder, a socket or a disk is no place for one.
+bool TakesText(const struct stat& st, const wxString& name)
+{
+    if (S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))
+        return true;
+    wxLogError(wxT("can't write file '%s': it is not a regular file"), name);
+    return false;
+}
+
 enum class Replace { done, failed, inPlace };
 
 // Writes the bytes to a temporary file beside `target` and renames it over
@@ -352,18 +362,27 @@ bool WriteFileBytes(const wxString& name, const char* data, size_t size)
         }
         return WriteInPlace(fd, name, data, size);
     }
+    if (!TakesText(old, name))
+        return false;
 
     // Whether the file may be written is the file's own permission, not its
     // folder's. Opened without creating it: the kernel's protection of
     // other users' files in sticky folders refuses a creating open. Without
-    // following a link put there since the walk.
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    // waiting, and without following a link put there since the walk.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0 || ::fstat(fd, &old) != 0) {
         wxLogSysError(wxT("can't open file '%s'"), name);
         if (fd >= 0)
             ::close(fd);
         return false;
     }
+    if (!TakesText(old, name)) {
+        ::close(fd);
+        return false;
+    }
+    // Opening was not to wait; a device, such as a terminal, takes its
+    // bytes at its own pace.
+    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // A second name would keep the old content after a rename.
     if (S_ISREG(old.st_mode) && old.st_nlink == 1) {
         switch (ReplaceByRename(target, name, data, size, fd, &old)) {

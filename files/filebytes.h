@@ -37,6 +37,7 @@ std::string FollowLinks(std::string path, bool* refused = nullptr);
 // system's rule, which clears them.
 // A write that fails after it began (a disk error, or a full disk where the
 // file system cannot reserve room) can leave part of the new content.
-// Targets that are not regular files (devices) are written as they are.
+// Devices are written as they are; a FIFO, socket, folder or disk is
+// refused at once, without waiting for a reader.
 // False on any failure, reported through the toolkit's log.
 bool WriteFileBytes(const wxString& path, const char* data, size_t size);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/log.h>
 #include <wx/string.h>
 #include <wx/window.h>
 #include <wx/filedlg.h>
@@ -133,6 +134,24 @@ struct User {
 // What the toolkit's log says in the child is appended to `log`. `work` runs
 // without the window system and must not use the test macros.
 bool RunAs(const User& user, const std::function<bool()>& work, std::string* log = nullptr);
+
+// What the toolkit's log says at error level while this lives.
+class LogCapture : public wxLog {
+public:
+    LogCapture() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~LogCapture() override { wxLog::SetActiveTarget(m_previous); }
+    wxString text;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel level, const wxString& msg) override
+    {
+        if (level <= wxLOG_Error)
+            text += msg + "\n";
+    }
+
+private:
+    wxLog* m_previous;
+};
 
 // Writes `content` to `path`; returns the path.
 std::string WriteFile(const std::string& path, const std::string& content);

@@ -16,12 +16,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -336,6 +339,69 @@ TEST_F(SaveFileTest, PermissionsOfTheFileDecide)
     EXPECT_EQ(Entries(locked), std::vector<std::string> {"song.ck"});
     EXPECT_EQ(Entries(dir), (std::vector<std::string> {"locked", "ro.ck"}));
     chmod(locked.c_str(), 0755);
+}
+
+// A loaded file that has since become something else: the save never waits
+// on it. A FIFO with no reader is refused at once with a message and keeps
+// waiting for nothing; a device such as /dev/null takes the text.
+TEST_F(SaveFileTest, ASaveNeverWaitsOnItsTarget)
+{
+    struct Row {
+        const char* what;
+        std::string path;
+        bool fifo;
+        bool saved;
+    } rows[] = {
+        {"a FIFO", dir + "/song.ck", true, false},
+        {"/dev/null", "/dev/null", false, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        if (r.fifo)
+            vt::WriteFile(r.path, "SinOsc s => dac;\n");
+        edit->LoadFile(wxString(r.path));
+        edit->AddText("// ");
+        if (r.fifo) {
+            ASSERT_EQ(unlink(r.path.c_str()), 0);
+            ASSERT_EQ(mkfifo(r.path.c_str(), 0644), 0);
+        }
+        // A writer that waits for a reader is let go after a while, so that
+        // the fault shows as a slow save rather than a hung suite.
+        std::atomic<bool> done {false};
+        std::thread reader([&] {
+            for (int i = 0; i < 300 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (r.fifo && !done) {
+                const int fd = open(r.path.c_str(), O_RDONLY | O_NONBLOCK);
+                while (!done)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                close(fd);
+            }
+        });
+        const auto start = std::chrono::steady_clock::now();
+        bool saved;
+        wxString log;
+        {
+            vt::LogCapture capture;
+            saved = edit->SaveFile();
+            log = capture.text;
+        }
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        done = true;
+        reader.join();
+        EXPECT_LT(took.count(), 1000);
+        EXPECT_EQ(saved, r.saved) << log;
+        EXPECT_EQ(edit->Modified(), !r.saved);
+        if (r.fifo) {
+            EXPECT_TRUE(log.Contains(wxString(r.path))) << log;
+            EXPECT_TRUE(log.Contains("not a regular file")) << log;
+            EXPECT_TRUE(S_ISFIFO(Stat(r.path).st_mode));
+            EXPECT_EQ(Entries(dir), std::vector<std::string> {"song.ck"});
+        } else {
+            EXPECT_EQ(log, "");
+        }
+    }
 }
 
 // Users as they share files: each save runs with the saver's own
