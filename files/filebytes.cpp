@@ -5,15 +5,20 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <set>
+#include <utility>
+#include <vector>
 
 bool ReadFileBytes(const wxString& path, std::string& bytes)
 {
@@ -82,6 +87,88 @@ bool CloseReporting(int fd, bool ok)
     return ok;
 }
 
+// File systems that write every change to new blocks: there an overwrite
+// needs as much free room as it writes, and a reservation over blocks the
+// file already has takes none.
+bool WritesElsewhere(int fd)
+{
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<uint32_t>(fs.f_type)) {
+    case BTRFS_SUPER_MAGIC:
+    case NILFS_SUPER_MAGIC:
+    case 0x2fc12fc1:  // ZFS
+    case 0xca451a4e:  // bcachefs
+        return true;
+    }
+    return false;
+}
+
+bool HasRoomFor(int fd, size_t size)
+{
+    struct statfs fs;
+    return ::fstatfs(fd, &fs) != 0 ||
+           static_cast<uint64_t>(fs.f_bavail) * static_cast<uint64_t>(fs.f_bsize) >= size;
+}
+
+using Ranges = std::vector<std::pair<off_t, off_t>>;
+
+// The holes of the file `fd` (of `length` bytes) that begin before `end`,
+// as ranges that end on a block; the file offset is left at the start.
+Ranges Holes(int fd, off_t length, off_t end, blksize_t block)
+{
+    Ranges holes;
+    for (off_t at = 0; at < end;) {
+        const off_t hole = ::lseek(fd, at, SEEK_HOLE);
+        if (hole < 0 || hole >= end || hole >= length)
+            break;
+        off_t data = ::lseek(fd, hole, SEEK_DATA);
+        if (data < 0)  // a hole up to the end, whose last block is one too
+            data = length + block;
+        holes.emplace_back(hole, data);
+        at = data;
+    }
+    (void)::lseek(fd, 0, SEEK_SET);
+    return holes;
+}
+
+// Gives back what a reservation over the file `fd` (of `length` bytes, with
+// these holes before it) took: the holes it filled, and whatever lies past
+// the end, which a cut to the same length frees.
+void GiveBack(int fd, off_t length, const Ranges& holes)
+{
+    const int err = errno;
+    for (const auto& h : holes)
+        (void)::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, h.first, h.second - h.first);
+    (void)::ftruncate(fd, length);
+    errno = err;
+}
+
+// Reserves room for `size` bytes in the regular file `fd` (whose status is
+// `st`), so that writing them cannot meet a full disk or quota halfway.
+// False with errno set when there is no room; the disk is then as it was.
+bool Reserve(int fd, const struct stat& st, size_t size)
+{
+    if (size == 0)
+        return true;
+    if (WritesElsewhere(fd) && !HasRoomFor(fd, size)) {
+        errno = ENOSPC;
+        return false;
+    }
+    const Ranges holes = Holes(fd, st.st_size, static_cast<off_t>(size), st.st_blksize);
+    int r;
+    do
+        r = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+    while (r != 0 && errno == EINTR);
+    // A file system that cannot reserve is written as it is.
+    if (r == 0 || (errno != ENOSPC && errno != EDQUOT && errno != EFBIG))
+        return true;
+    // What the system reserved before it ran out stays taken otherwise.
+    GiveBack(fd, st.st_size, holes);
+    return false;
+}
+
 // Writing clears the set-user-ID and set-group-ID bits unless root writes;
 // the file's owner may set them again, anyone else keeps the system's rule.
 bool RestoreMode(int fd, mode_t mode)
@@ -96,27 +183,24 @@ bool RestoreMode(int fd, mode_t mode)
 // Writes the open file `fd` itself, from its start. Room for the new length
 // is reserved first: the file keeps its old content when the disk or the
 // quota cannot take the new one, because a write over blocks the file
-// already has needs no new ones.
+// already has needs no new ones (except where the file system writes
+// elsewhere; there the free room must hold the whole text).
 bool WriteInPlace(int fd, const wxString& name, const char* data, size_t size)
 {
     struct stat st;
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    bool ok = true;
-    if (regular && size > 0) {
-        int r;
-        do
-            r = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
-        while (r != 0 && errno == EINTR);
-        // A file system that cannot reserve is written as it is.
-        if (r != 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
-            ok = false;
+    bool ok = !regular || Reserve(fd, st, size);
+    if (ok) {
+        ok = WriteAll(fd, data, size);
+        // Devices such as /dev/null can be neither cut nor synced; a file
+        // can, and the sync reports a write the disk did not take.
+        if (ok && regular)
+            ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0 && RestoreMode(fd, st.st_mode) &&
+                 ::fsync(fd) == 0;
+        struct stat now;
+        if (!ok && regular && ::fstat(fd, &now) == 0)
+            GiveBack(fd, now.st_size, Ranges());
     }
-    ok = ok && WriteAll(fd, data, size);
-    // Devices such as /dev/null can be neither cut nor synced; a file can,
-    // and the sync reports a write the disk did not take.
-    if (ok && regular)
-        ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0 && RestoreMode(fd, st.st_mode) &&
-             ::fsync(fd) == 0;
     ok = CloseReporting(fd, ok);
     if (!ok)
         wxLogSysError(wxT("can't write file '%s'"), name);

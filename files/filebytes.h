@@ -32,11 +32,17 @@ std::string FollowLinks(std::string path, bool* refused = nullptr);
 // synced and renamed over it: the file on disk is at every moment either
 // its old content or the whole new one. Otherwise the file is written in
 // place, after room for the new length is reserved, so that a full disk or
-// quota leaves the old content. Either way the mode is given again after
-// the last write; a saver who may not set the set-ID bits keeps the
-// system's rule, which clears them.
-// A write that fails after it began (a disk error, or a full disk where the
-// file system cannot reserve room) can leave part of the new content.
+// quota leaves the old content and gives back what the reservation took.
+// Where the file system writes every change to new blocks (btrfs), the
+// save starts only when the free room it reports holds the whole text.
+// Either way the mode is given again after the last write; a saver who may
+// not set the set-ID bits keeps the system's rule, which clears them.
+// What remains: an in-place write that fails after it began leaves part of
+// the new content. That happens on a disk error, when others fill the disk
+// or quota meanwhile, on btrfs when a quota group limits the file or the
+// free room it reports is already promised to data still waiting to be
+// written, and over blocks the file shares with a copy (reflinks on XFS),
+// whose overwrite takes new ones.
 // Devices are written as they are; a FIFO, socket, folder or disk is
 // refused at once, without waiting for a reader.
 // False on any failure, reported through the toolkit's log.

@@ -8,9 +8,12 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/capability.h>
+#include <linux/magic.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -120,17 +123,45 @@ std::string Song(size_t size)
     return text;
 }
 
-// Fills what is left of the disk that holds `dir`; returns the filler's path.
-std::string FillDisk(const std::string& dir)
+// The free room of the disk that holds `dir`, once what was written is on it.
+uint64_t FreeBytes(const std::string& dir)
+{
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    EXPECT_EQ(syncfs(fd), 0);
+    close(fd);
+    struct statvfs fs {};
+    EXPECT_EQ(statvfs(dir.c_str(), &fs), 0);
+    return static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+}
+
+// Whether the disk at `dir` is of the file system `magic`.
+bool DiskIs(const std::string& dir, unsigned long magic)
+{
+    struct statfs fs {};
+    return statfs(dir.c_str(), &fs) == 0 && static_cast<uint32_t>(fs.f_type) == static_cast<uint32_t>(magic);
+}
+
+// Fills the disk that holds `dir`, or all of it but about `leave` bytes;
+// returns the filler's path.
+std::string FillDisk(const std::string& dir, uint64_t leave = 0)
 {
     const std::string filler = dir + "/filler";
     const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     EXPECT_GE(fd, 0);
     const std::string block(4096, 'f');
-    while (write(fd, block.data(), block.size()) > 0) {
+    if (leave == 0) {
+        while (write(fd, block.data(), block.size()) > 0) {
+        }
+        EXPECT_EQ(errno, ENOSPC);
+    } else {
+        for (uint64_t left = FreeBytes(dir) - leave; left >= block.size(); left -= block.size())
+            if (write(fd, block.data(), block.size()) != ssize_t(block.size()))
+                break;
     }
-    EXPECT_EQ(errno, ENOSPC);
     close(fd);
+    // On the disk, so that the free room the system reports counts it: btrfs
+    // counts what waits to be written only once it is placed.
+    FreeBytes(dir);
     return filler;
 }
 
@@ -624,10 +655,119 @@ TEST(InsideMountNamespace, AFileMountedOverAnotherIsWritten)
     EXPECT_EQ(vt::ReadFile(target), "under\n");
 }
 
-TEST(MountNamespace, Saves)
+// On ext4 a reservation that runs out of room has taken what there was:
+// past the file's end, and in the holes it has inside. A save that fails
+// gives all of it back.
+TEST(InsideExt4Image, AFailedSaveGivesBackTheRoomItTook)
+{
+    const std::string dir = NamespaceDisk();
+    if (dir.empty())
+        GTEST_SKIP() << "runs only inside MountNamespace.SavesOnExt4";
+    ASSERT_TRUE(DiskIs(dir, EXT4_SUPER_MAGIC));
+    const size_t mb = 1 << 20;
+    struct Row {
+        const char* what;
+        bool hole;  // a hole of 1 MB in its middle
+    } rows[] = {{"a file with a second name", false}, {"the same, with a hole", true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::string old = Song(2 * mb);
+        if (r.hole)
+            std::fill(old.begin() + mb / 2, old.begin() + 3 * mb / 2, '\0');
+        const std::string path = dir + "/song.ck", second = dir + "/second.ck";
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        if (r.hole) {
+            ASSERT_EQ(pwrite(fd, old.data(), mb / 2, 0), ssize_t(mb / 2));
+            ASSERT_EQ(pwrite(fd, old.data() + 3 * mb / 2, mb / 2, 3 * mb / 2), ssize_t(mb / 2));
+        } else {
+            ASSERT_EQ(write(fd, old.data(), old.size()), ssize_t(old.size()));
+        }
+        close(fd);
+        ASSERT_EQ(vt::ReadFile(path), old);
+        ASSERT_EQ(link(path.c_str(), second.c_str()), 0);
+        const std::string filler = FillDisk(dir, mb);
+        const uint64_t before = FreeBytes(dir);
+        ASSERT_LT(before, 2 * mb);
+        const blkcnt_t blocks = Stat(path).st_blocks;
+
+        const std::string text = Song(8 * mb);
+        std::string log;
+        {
+            vt::LogCapture capture;
+            EXPECT_FALSE(WriteFileBytes(wxString(path), text.data(), text.size()));
+            log = std::string(capture.text.utf8_str());
+        }
+        EXPECT_NE(log.find("No space left on device"), std::string::npos) << log;
+        EXPECT_EQ(vt::ReadFile(path), old);
+        // Where the filled hole grew the file's tree of extents by a block,
+        // ext4 keeps that block when the hole is punched again.
+        const blkcnt_t kept = r.hole ? Stat(dir).st_blksize / 512 : 0;
+        EXPECT_LE(Stat(path).st_blocks - blocks, kept);
+        EXPECT_LE(int64_t(before) - int64_t(FreeBytes(dir)), int64_t(kept) * 512);
+        unlink(filler.c_str());
+        unlink(second.c_str());
+        unlink(path.c_str());
+    }
+}
+
+// On btrfs an overwrite takes new room, and a reservation over the blocks a
+// file has reserves none: the in-place save starts only with room for the
+// whole text, so that the file holds the old bytes or the new ones.
+TEST(InsideBtrfsImage, AnInPlaceSaveWritesTheWholeTextOrNothing)
+{
+    const std::string dir = NamespaceDisk();
+    if (dir.empty())
+        GTEST_SKIP() << "runs only inside MountNamespace.SavesOnBtrfs";
+    ASSERT_TRUE(DiskIs(dir, BTRFS_SUPER_MAGIC));
+    const std::string old = Song(4 << 20);
+    std::string text = old;
+    std::replace(text.begin(), text.end(), 'S', 's');  // the same length, every line changed
+    const std::string path = vt::WriteFile(dir + "/song.ck", old), second = dir + "/second.ck";
+    ASSERT_EQ(link(path.c_str(), second.c_str()), 0);
+    // Room for half the text: enough for an overwrite that takes no new blocks.
+    const std::string filler = FillDisk(dir, old.size() / 2);
+    const ino_t inode = Stat(path).st_ino;
+
+    struct Row {
+        const char* what;
+        bool room;
+        bool saved;
+    } rows[] = {{"a nearly full disk", false, false}, {"room again", true, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        if (r.room) {
+            unlink(filler.c_str());
+            FreeBytes(dir);
+        }
+        std::string log;
+        {
+            vt::LogCapture capture;
+            EXPECT_EQ(WriteFileBytes(wxString(path), text.data(), text.size()), r.saved);
+            log = std::string(capture.text.utf8_str());
+        }
+        const std::string now = vt::ReadFile(path);
+        const size_t changed = static_cast<size_t>(std::count(now.begin(), now.end(), 's'));
+        EXPECT_TRUE(now == (r.saved ? text : old))
+            << now.size() << " bytes, " << changed << " of them changed; " << log;
+        EXPECT_EQ(vt::ReadFile(second), now);
+        EXPECT_EQ(Stat(path).st_ino, inode);  // in place
+        if (!r.saved)
+            EXPECT_NE(log.find("No space left on device"), std::string::npos) << log;
+    }
+}
+
+namespace {
+
+// Runs this binary's tests `suite`.* in a private mount namespace, on a disk
+// that `mount` (shell commands) mounts at $VARDLE_DISK, a fresh empty folder;
+// $VARDLE_IMAGE names a place for an image file. The disk exists only in
+// that namespace and ends with it. Which inner tests passed is checked here.
+void RunInMountNamespace(const std::string& kind, const std::string& mount, const std::string& suite,
+                         std::initializer_list<const char*> tests)
 {
     if (geteuid() != 0)
-        GTEST_SKIP() << "mounting a small tmpfs needs root";
+        GTEST_SKIP() << "mounting " << kind << " needs root";
     if (std::system("unshare -m true >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no private mount namespace here (unshare -m is not permitted)";
 
@@ -635,12 +775,11 @@ TEST(MountNamespace, Saves)
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self);
     ASSERT_GT(n, 0);
     const std::string binary(self, static_cast<size_t>(n));
-    const std::string disk = vt::SharedDir();
-    ASSERT_EQ((binary + disk).find('\''), std::string::npos);
-    // The tmpfs exists only in the child's namespace and ends with it.
-    const std::string command = "VARDLE_DISK='" + disk + "' unshare -m sh -c '"
-        "mount -t tmpfs -o size=512k tmpfs \"$VARDLE_DISK\" && "
-        "exec \"$0\" --gtest_filter=InsideMountNamespace.*' '" + binary + "' 2>&1";
+    const std::string disk = vt::SharedDir(), image = vt::TempDir() + "/disk.img";
+    ASSERT_EQ((binary + disk + image).find('\''), std::string::npos);
+    const std::string command = "VARDLE_DISK='" + disk + "' VARDLE_IMAGE='" + image +
+        "' unshare -m sh -c '" + mount + "; exec \"$0\" --gtest_filter=" + suite + ".*' '" + binary +
+        "' 2>&1";
     FILE* child = popen(command.c_str(), "r");
     ASSERT_NE(child, nullptr);
     std::string output;
@@ -649,10 +788,43 @@ TEST(MountNamespace, Saves)
     while ((got = fread(buf, 1, sizeof buf, child)) > 0)
         output.append(buf, got);
     const int status = pclose(child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    for (const char* name : {"SaveThatDoesNotFitKeepsTheOldFile", "InPlaceSaveOnAFullDiskKeepsTheOldFile",
-                             "AFileMountedOverAnotherIsWritten"})
-        EXPECT_NE(output.find(std::string("[       OK ] InsideMountNamespace.") + name), std::string::npos)
-            << name << "\n" << output;
+    unlink(image.c_str());
     EXPECT_EQ(Entries(disk), std::vector<std::string> {});  // nothing outside the namespace
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "cannot mount " << kind << " here: " << output;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    for (const char* name : tests)
+        EXPECT_NE(output.find("[       OK ] " + suite + "." + name), std::string::npos) << name << "\n"
+                                                                                        << output;
+}
+
+// The shell commands that make an image of `size` with `mkfs` and mount it;
+// exit status 77 when the machine cannot mount it.
+std::string ImageMount(const std::string& size, const std::string& mkfs, const std::string& package)
+{
+    return "truncate -s " + size + " \"$VARDLE_IMAGE\" && " + mkfs + " \"$VARDLE_IMAGE\" >/dev/null || "
+           "{ echo \"cannot make the image (is " + package + " installed?)\"; exit 1; }; "
+           "mount -o loop \"$VARDLE_IMAGE\" \"$VARDLE_DISK\" || exit 77";
+}
+
+}  // namespace
+
+TEST(MountNamespace, Saves)
+{
+    RunInMountNamespace("a small tmpfs", "mount -t tmpfs -o size=512k tmpfs \"$VARDLE_DISK\" || exit 77",
+                        "InsideMountNamespace",
+                        {"SaveThatDoesNotFitKeepsTheOldFile", "InPlaceSaveOnAFullDiskKeepsTheOldFile",
+                         "AFileMountedOverAnotherIsWritten"});
+}
+
+TEST(MountNamespace, SavesOnExt4)
+{
+    RunInMountNamespace("an ext4 image", ImageMount("16M", "mkfs.ext4 -q -F -m 0", "e2fsprogs"),
+                        "InsideExt4Image", {"AFailedSaveGivesBackTheRoomItTook"});
+}
+
+TEST(MountNamespace, SavesOnBtrfs)
+{
+    RunInMountNamespace("a btrfs image", ImageMount("16M", "mkfs.btrfs -q -f --mixed", "btrfs-progs"),
+                        "InsideBtrfsImage", {"AnInPlaceSaveWritesTheWholeTextOrNothing"});
 }
