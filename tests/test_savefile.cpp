@@ -9,6 +9,10 @@
 #include <limits.h>
 #include <linux/capability.h>
 #include <linux/magic.h>
+#include <linux/userfaultfd.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -213,8 +217,11 @@ TEST_F(SaveFileTest, ALinkStaysALinkAndItsTargetIsWritten)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.through);
+        struct stat before {};
+        stat(c.target.c_str(), &before);
         EXPECT_TRUE(LoadChangeSave(c.through));
         EXPECT_EQ(vt::ReadFile(c.target), "// " + c.before);
+        EXPECT_NE(Stat(c.target).st_ino, before.st_ino);  // a new file, renamed over the old one
         EXPECT_FALSE(edit->Modified());
         for (const Link& l : links)
             EXPECT_EQ(LinkText(l.name), l.text) << l.name;
@@ -308,9 +315,11 @@ TEST_F(SaveFileTest, SaveKeepsModeAndOwner)
         if (geteuid() == 0)
             ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
         ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        const ino_t inode = Stat(path).st_ino;
         EXPECT_TRUE(LoadChangeSave(path));
         EXPECT_EQ(vt::ReadFile(path), "// text\n");
         const struct stat st = Stat(path);
+        EXPECT_NE(st.st_ino, inode);  // renamed over the old file
         EXPECT_EQ(st.st_mode & 07777, mode);
         if (geteuid() == 0) {
             EXPECT_EQ(st.st_uid, 65534u);
@@ -549,6 +558,87 @@ TEST_F(SaveFileTest, OnlyTheContentChangesWhoeverSaves)
     }
 }
 
+// While the new text is written to the file that will replace the old one,
+// no one but the old file's readers may open it. The writer is held inside
+// its write: the last page of the text it writes from is not there until
+// the check below has looked at the temporary file.
+TEST(SaveFile, NoOneElseOpensTheNewTextBeforeItReplacesTheOld)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as other users needs root";
+    const long page = sysconf(_SC_PAGESIZE);
+    const size_t pages = 4, size = pages * static_cast<size_t>(page);
+    const int uffd = static_cast<int>(syscall(SYS_userfaultfd, O_CLOEXEC | O_NONBLOCK));
+    if (uffd < 0)
+        GTEST_SKIP() << "no userfaultfd here to hold the writer: " << strerror(errno);
+    uffdio_api api {UFFD_API, 0, 0};
+    ASSERT_EQ(ioctl(uffd, UFFDIO_API, &api), 0) << strerror(errno);
+    void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    char* const text = static_cast<char*>(mapped);
+    const std::string song = Song(size);
+    const size_t held = size - static_cast<size_t>(page);
+    memcpy(text, song.data(), held);
+    uffdio_register reg {{reinterpret_cast<uintptr_t>(text + held), static_cast<uint64_t>(page)},
+                         UFFDIO_REGISTER_MODE_MISSING, 0};
+    ASSERT_EQ(ioctl(uffd, UFFDIO_REGISTER, &reg), 0) << strerror(errno);
+
+    const vt::User owner {1001, 1001, {}}, stranger {1003, 1003, {}};
+    const std::string folder = vt::SharedDir();
+    const std::string path = vt::WriteFile(folder + "/song.ck", "SinOsc s => dac;\n");
+    ASSERT_EQ(chown(folder.c_str(), owner.uid, owner.gid), 0);
+    ASSERT_EQ(chown(path.c_str(), owner.uid, owner.gid), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+
+    struct Seen {
+        bool held = false;
+        std::vector<std::string> names;
+        std::string content, log;
+        mode_t mode = 0;
+        bool strangerOpened = true;
+    } seen;
+    std::thread watcher([&] {
+        pollfd p {uffd, POLLIN, 0};
+        uffd_msg msg;
+        if (poll(&p, 1, 10000) != 1 || read(uffd, &msg, sizeof msg) != sizeof msg ||
+            msg.event != UFFD_EVENT_PAGEFAULT)
+            return;
+        seen.held = true;
+        seen.names = Entries(folder);
+        for (const std::string& name : seen.names) {
+            if (name == "song.ck")
+                continue;
+            const std::string tmp = folder + "/" + name;
+            struct stat st {};
+            stat(tmp.c_str(), &st);
+            seen.mode = st.st_mode & 07777;
+            seen.content = vt::ReadFile(tmp);
+            seen.strangerOpened = vt::RunAs(stranger, [&] {
+                const int fd = open(tmp.c_str(), O_RDONLY);
+                return fd >= 0 && close(fd) == 0;
+            }, &seen.log);
+        }
+        uffdio_copy copy {reinterpret_cast<uintptr_t>(text + held),
+                          reinterpret_cast<uintptr_t>(song.data() + held), static_cast<uint64_t>(page), 0, 0};
+        ioctl(uffd, UFFDIO_COPY, &copy);
+    });
+    const mode_t mask = umask(022);
+    const bool saved = WriteFileBytes(wxString(path), text, size);
+    umask(mask);
+    watcher.join();
+    close(uffd);
+    munmap(mapped, size);
+
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(vt::ReadFile(path), song);
+    ASSERT_TRUE(seen.held) << "the writer never reached the held page";
+    ASSERT_EQ(seen.names.size(), 2u) << "no temporary file beside song.ck";
+    EXPECT_EQ(seen.content, song.substr(0, held));
+    EXPECT_EQ(seen.mode & 077, 0u) << std::oct << seen.mode;
+    EXPECT_FALSE(seen.strangerOpened);
+    EXPECT_EQ(seen.log, "");
+}
+
 // A disk that is full.
 TEST(InsideMountNamespace, SaveThatDoesNotFitKeepsTheOldFile)
 {
@@ -604,6 +694,7 @@ TEST(InsideMountNamespace, InPlaceSaveOnAFullDiskKeepsTheOldFile)
     const vt::User owner {1001, 1001, {}};
     ASSERT_EQ(chown(path.c_str(), owner.uid, owner.gid), 0);
     const std::string filler = FillDisk(NamespaceDisk());
+    const ino_t inode = Stat(path).st_ino;
 
     struct Case {
         std::string text;
@@ -611,6 +702,7 @@ TEST(InsideMountNamespace, InPlaceSaveOnAFullDiskKeepsTheOldFile)
     } cases[] = {
         {"// " + Song(200 * 1024), false},
         {"// " + old.substr(3), true},
+        {old.substr(0, old.size() / 2), true},  // the old tail is cut off
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.size());
@@ -621,6 +713,7 @@ TEST(InsideMountNamespace, InPlaceSaveOnAFullDiskKeepsTheOldFile)
             << log;
         const std::string now = vt::ReadFile(path);
         EXPECT_TRUE(now == (c.saved ? c.text : old)) << now.size() << " bytes: " << now.substr(0, 80);
+        EXPECT_EQ(Stat(path).st_ino, inode);  // in place
         EXPECT_EQ(Entries(folder), std::vector<std::string> {"song.ck"});
     }
     unlink(filler.c_str());
