@@ -15,10 +15,10 @@ wxString valueStatusText(int number, float val1, float val2);
 // "OSC message /val %d not sent: " and the reason.
 wxString notSentStatusText(int number, const wxString& why);
 
-// Fills `endpoint` with the receiver that `host` and `port` name: the host
-// looked up by the packet library, the port's low 16 bits. Returns why no
-// datagram can go there (naming the host or the port), or an empty text.
-// The library gives an unknown host the address 0.0.0.0 and the port -1 the
-// port 0, and the system delivers either to this machine, not to the
-// receiver the user named.
+// Fills `endpoint` with the receiver that `host` and `port` name, the host
+// looked up by the packet library. Returns why no datagram can go there
+// (naming the host or the port), or an empty text. A port outside 1-65535
+// names no receiver. The library gives an unknown host the address 0.0.0.0,
+// which the system delivers to this machine, not to the receiver the user
+// named.
 wxString oscDestination(const wxString& host, long port, IpEndpointName* endpoint);

@@ -18,6 +18,7 @@
 #include <wx/tglbtn.h>
 #include <wx/uiaction.h>
 
+#include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include <sstream>
 #include <string>
 
+#include "controller/oscpacket.h"
 #include "controller/oscwindow.h"
 #include "controller/xypad.h"
 
@@ -214,16 +216,6 @@ TEST_F(OscOutputTest, PadPressSendsItsFractions)
     EXPECT_EQ(Status(), "OSC message: /val 300,0.500000,0.500000");
 }
 
-TEST_F(OscOutputTest, PortUsesItsLow16Bits)
-{
-    Receiver low(70000 - 65536);
-    if (!low.bound())
-        GTEST_SKIP() << "port 4464 is taken on this machine";
-    OSCWindow::osc_port = 70000;
-    MoveSlider(15100, 500);
-    EXPECT_TRUE(low.Receive());
-}
-
 TEST_F(OscOutputTest, HostAndPortAreReadAtEverySend)
 {
     Receiver other;
@@ -262,40 +254,71 @@ TEST_F(OscOutputTest, SocketFailureIsShownAndTheProgramGoesOn)
     EXPECT_EQ(Status(), "OSC message: /val 102,0.750000,0.000000");
 }
 
-// A destination that the packet library would quietly turn into this machine
-// (address 0.0.0.0, port 0) gets no datagram, and the status line says why.
-// The receiver listens on every address of the machine, so a datagram that
-// arrives here by any route is caught.
+// A destination that the packet library would quietly turn into another one
+// (address 0.0.0.0, a port cut to its low 16 bits or taken as any port) gets
+// no datagram, and the status line says why. The receiver listens on every
+// address of the machine, and the cut ports would land on its own port, so a
+// datagram that arrives by any route is caught.
 TEST_F(OscOutputTest, ValueThatCannotReachItsReceiverIsNotReportedAsSent)
 {
     Receiver any(0, "0.0.0.0");
     ASSERT_TRUE(any.bound());
+    const long own = any.port();
+    auto outside = [](long port) {
+        return "OSC message /val 101 not sent: port " + std::to_string(port) + " is outside 1-65535";
+    };
     struct Row {
         const char* host;
-        long port;  // 0: the receiver's own
-        const char* status;
+        long port;
+        std::string status;
     } rows[] = {
-        {"no-such-host.invalid", 0, "OSC message /val 101 not sent: unknown host \"no-such-host.invalid\""},
-        {"", 0, "OSC message /val 101 not sent: unknown host \"\""},
-        {"127.0.0.1", 65536, "OSC message /val 101 not sent: port 65536 comes to port 0"},
-        {"127.0.0.1", -1, "OSC message /val 101 not sent: port -1 comes to port 0"},
+        {"no-such-host.invalid", own, "OSC message /val 101 not sent: unknown host \"no-such-host.invalid\""},
+        {"", own, "OSC message /val 101 not sent: unknown host \"\""},
+        {"127.0.0.1", own + 65536, outside(own + 65536)},
+        {"127.0.0.1", own + (1L << 32), outside(own + (1L << 32))},
+        {"127.0.0.1", own - 65536, outside(own - 65536)},
+        {"127.0.0.1", 0, outside(0)},
+        {"127.0.0.1", -1, outside(-1)},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.status);
         OSCWindow::osc_adress = wxString::FromUTF8(r.host);
-        OSCWindow::osc_port = r.port ? r.port : any.port();
+        OSCWindow::osc_port = r.port;
         MoveSlider(15101, 250);
         EXPECT_EQ(Status(), r.status);
         EXPECT_FALSE(any.Receive(300).has_value());
 
         // The next value to a good host and port goes out as usual.
         OSCWindow::osc_adress = wxT("127.0.0.1");
-        OSCWindow::osc_port = any.port();
+        OSCWindow::osc_port = own;
         MoveSlider(15102, 750);
         std::optional<std::string> got = any.Receive();
         ASSERT_TRUE(got.has_value());
         EXPECT_EQ(Hex(got->substr(36)), "00 00 00 66 3f 40 00 00 00 00 00 00");
         EXPECT_EQ(Status(), "OSC message: /val 102,0.750000,0.000000");
+    }
+}
+
+TEST(OscDestinationTest, OnlyPorts1To65535NameAReceiver)
+{
+    const struct {
+        long port;
+        const char* why;
+    } rows[] = {
+        {1, ""},
+        {65535, ""},
+        {70000, "port 70000 is outside 1-65535"},
+        {4294967297, "port 4294967297 is outside 1-65535"},
+        {-2, "port -2 is outside 1-65535"},
+        {65536, "port 65536 is outside 1-65535"},
+        {LONG_MIN, "port -9223372036854775808 is outside 1-65535"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.port);
+        IpEndpointName endpoint;
+        EXPECT_EQ(Text(oscDestination(wxT("127.0.0.1"), r.port, &endpoint)), r.why);
+        if (!*r.why)
+            EXPECT_EQ(endpoint.port, r.port);
     }
 }
 
