@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <wx/button.h>
+#include <wx/filefn.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
 #include <wx/statusbr.h>
@@ -349,7 +350,10 @@ TEST_F(OscOutputTest, StatusUsesAPointInAnyLocale)
 // liblo's dump tool, a receiver no one here wrote, decodes the datagram.
 TEST_F(OscOutputTest, OscdumpDecodesTheValue)
 {
-    if (access("/usr/bin/oscdump", X_OK) != 0)
+    wxPathList path;
+    path.AddEnvList(wxT("PATH"));
+    const std::string oscdump = Text(path.FindAbsoluteValidPath(wxT("oscdump")));
+    if (oscdump.empty() || access(oscdump.c_str(), X_OK) != 0)
         GTEST_SKIP() << "oscdump is not installed";
     int port;
     {
@@ -362,7 +366,7 @@ TEST_F(OscOutputTest, OscdumpDecodesTheValue)
     if (pid == 0) {
         int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 1);
-        execl("/usr/bin/oscdump", "oscdump", "-L", portText.c_str(), (char*)nullptr);
+        execl(oscdump.c_str(), "oscdump", "-L", portText.c_str(), (char*)nullptr);
         _exit(127);
     }
     ASSERT_GT(pid, 0);
