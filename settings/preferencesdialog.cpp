@@ -15,6 +15,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(PreferencesDialog, wxDialog);
 
 wxBEGIN_EVENT_TABLE(PreferencesDialog, wxDialog)
     EVT_BUTTON(wxID_OK, PreferencesDialog::OnBnClickedOk)
+    EVT_BUTTON(wxID_CANCEL, PreferencesDialog::OnCancel)
 wxEND_EVENT_TABLE()
 
 PreferencesDialog::PreferencesDialog() = default;
@@ -59,6 +60,9 @@ void PreferencesDialog::CreateControls()
                                                 wxPG_TOOLBAR | wxPG_TOOLTIPS | wxPG_BOLD_MODIFIED,
                                                 wxT("wxPropertyGridManager"));
     Settings::populateProperties(propGridManager, images);
+    // A refused value stays in its editor for the user to mend, and OK can
+    // tell it from one the grid took.
+    propGridManager->SetValidationFailureBehavior(wxPG_VFB_DEFAULT | wxPG_VFB_STAY_IN_PROPERTY);
     topSizer->Add(propGridManager, 0, wxEXPAND | wxALL, 5);
 
     wxFlexGridSizer* buttonRow = new wxFlexGridSizer(1, 2, 0, 0);
@@ -78,11 +82,24 @@ void PreferencesDialog::CreateControls()
 void PreferencesDialog::OnBnClickedOk(wxCommandEvent&)
 {
     // A value still being typed is what the user sees and confirms; the grid
-    // takes it in only when its editor is committed.
-    propGridManager->GetGrid()->CommitChangesFromEditor();
+    // takes it in only when its editor is committed. One the grid refuses
+    // keeps the dialog open: the grid has said why, and the editor holds the
+    // text for the user to mend, or to drop with Cancel.
+    if (!propGridManager->GetGrid()->CommitChangesFromEditor())
+        return;
     // Stored before the dialog's own validation, which has nothing to check.
     Settings::storeProperties(propGridManager);
     AcceptAndClose();
+}
+
+void PreferencesDialog::OnCancel(wxCommandEvent& event)
+{
+    // Escape and the close box come here as well. Every edit is dropped, a
+    // text the grid refused among them: its editor is closed unchecked, or
+    // the grid would repeat its message as the dialog goes. The toolkit then
+    // ends the dialog.
+    propGridManager->GetGrid()->ClearSelection(false);
+    event.Skip();
 }
 
 bool PreferencesDialog::ShowToolTips()

@@ -22,6 +22,7 @@ public:
     void CreateControls();
 
     void OnBnClickedOk(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
 
     static bool ShowToolTips();
     wxBitmap GetBitmapResource(const wxString& name);

@@ -194,13 +194,40 @@ void Settings::close()
     settings = nullptr;
 }
 
+namespace {
+
+// The integer row drops a number too large for it without a word and keeps
+// the value it had. Such a text, like any other the row cannot read, becomes
+// no value at all, which the row refuses: the grid then shows its own
+// message for it.
+class LongProperty : public wxIntProperty {
+public:
+    using wxIntProperty::wxIntProperty;
+    bool StringToValue(wxVariant& variant, const wxString& text, int argFlags) const override
+    {
+        if (wxIntProperty::StringToValue(variant, text, argFlags))
+            return true;
+        long value;
+        if (text.ToLong(&value))
+            return false;  // the number the row holds already
+        variant.MakeNull();
+        return true;
+    }
+    bool ValidateValue(wxVariant& value, wxPGValidationInfo& info) const override
+    {
+        return !value.IsNull() && wxIntProperty::ValidateValue(value, info);
+    }
+};
+
+}  // namespace
+
 wxPGProperty* SettingStorage::getProperty()
 {
     switch (type) {
     case BOOL_STORAGE:
         return new wxBoolProperty(description, path, bgf());
     case LONG_STORAGE:
-        return new wxIntProperty(description, path, lgf());
+        return new LongProperty(description, path, lgf());
     case STRING_STORAGE:
         return new wxStringProperty(description, path, sgf());
     }
@@ -218,9 +245,15 @@ void SettingStorage::storeValue(wxPropertyGridManager* grid)
     case BOOL_STORAGE:
         bsf(grid->GetPropertyValueAsBool(prop));
         break;
-    case LONG_STORAGE:
-        lsf(grid->GetPropertyValueAsLong(prop));
+    case LONG_STORAGE: {
+        // Past the range of an int the row holds its number as a long long.
+        const wxVariant value = prop->GetValue();
+        if (value.GetType() == wxPG_VARIANT_TYPE_LONGLONG)
+            lsf(static_cast<long>(value.GetLongLong().GetValue()));
+        else
+            lsf(value.GetLong());
         break;
+    }
     case STRING_STORAGE:
         ssf(grid->GetPropertyValueAsString(prop));
         break;

@@ -490,6 +490,59 @@ TEST_F(PreferencesTest, OkKeepsTheValueBeingTyped)
     });
 }
 
+// A port the row cannot take is refused with the grid's own message, and the
+// dialog stays open with nothing stored; each way out then drops it without
+// another word. A port the row can hold is stored as typed, however far it
+// lies past an int.
+TEST_F(PreferencesTest, OkRefusesAPortTheRowCannotTake)
+{
+    const struct {
+        const char* typed;
+        const char* wayOut;  // after the refusal; none: the port is taken
+    } rows[] = {
+        {"99999999999999999999", "Cancel"},
+        {"-99999999999999999999", "Escape"},
+        {"abc", "close box"},  // the row's editor takes no letter: an empty text
+        {"4294967297", nullptr},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        OpenPreferences([&](PreferencesDialog* dlg) {
+            TypeIntoRow(dlg->GetGridManager(), wxT("/OSCWindow/osc_port"), wxString(r.typed));
+            if (!r.wayOut) {
+                VT_NO_DIALOG(ClickButton(dlg, wxID_OK));
+                EXPECT_FALSE(dlg->IsModal());
+                return;
+            }
+            vt::SeenBox seen;
+            wxTEST_DIALOG((Click(dlg->FindWindow(wxID_OK)), Pump(300)), vt::ExpectBox(&seen));
+            EXPECT_EQ(seen.message, "You have entered invalid value. Press ESC to cancel editing.");
+            EXPECT_TRUE(dlg->IsModal());
+
+            const std::string way = r.wayOut;
+            VT_NO_DIALOG({
+                wxUIActionSimulator sim;
+                if (way == "Cancel")
+                    Click(dlg->FindWindow(wxID_CANCEL));
+                else if (way == "Escape")
+                    sim.Char(WXK_ESCAPE);
+                else
+                    dlg->Close();
+                PumpUntil([&] { return !dlg->IsModal(); }, 3000);
+            });
+            EXPECT_FALSE(dlg->IsModal()) << way;
+        });
+        if (!r.wayOut) {
+            EXPECT_EQ(OSCWindow::osc_port, 4294967297L);
+            std::string text = vt::ReadFile(UserFile());
+            EXPECT_NE(text.find("osc_port=4294967297\n"), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(OSCWindow::osc_port, 7000);
+            EXPECT_FALSE(UserFileExists());
+        }
+    }
+}
+
 TEST_F(PreferencesTest, CancelEscapeAndCloseBoxChangeNothing)
 {
     struct Way {
