@@ -8,6 +8,11 @@
 // name replaced by "chuck" (an extension it has stays).
 wxString chuckInterpreterPath(const wxString& chuckPath);
 
+// Why `interpreter` cannot be started, or an empty text when it names an
+// executable regular file (links followed). A relative path is taken from
+// the current folder, as the launcher takes it.
+wxString interpreterProblem(const wxString& interpreter);
+
 struct ChuckRun {
     wxString lastFile;  // the field text reassembled as a native path
     wxString argument;  // the field text itself, handed on unchanged

@@ -3,9 +3,12 @@
 #include "tests/support.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <wx/button.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/notebook.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
@@ -300,19 +303,62 @@ TEST_F(ExecChuckTest, ChuckReceivesTheValuesOfItsControllerTab)
     EXPECT_EQ(got.back().val2, "0.250000");
 }
 
-// No interpreter where chuck_path points: the run is recorded and the tab
-// built all the same.
-TEST_F(ExecChuckTest, MissingInterpreterStillGivesTheTab)
+// An interpreter path that names no executable regular file is told in a box
+// that names the path and the reason; nothing is started, and the run is
+// recorded and the tab built all the same.
+TEST_F(ExecChuckTest, InterpreterThatCannotStartIsToldAndTheTabIsBuilt)
 {
-    OSCWindow::chuck_path = wxString::FromUTF8(dir + "/nowhere/");
+    const std::string plain = dir + "/plain", folder = dir + "/folder", fifo = dir + "/fifo";
+    ASSERT_EQ(std::system(("mkdir -p '" + plain + "/bin' '" + folder + "/bin/chuck' '" + fifo + "/bin' && mkfifo '"
+                           + fifo + "/bin/chuck'").c_str()),
+              0);
+    const std::string script = vt::WriteFile(plain + "/bin/chuck", vt::ReadFile(kFixtures + "/chuck/bin/chuck"));
+    ASSERT_EQ(chmod(script.c_str(), 0644), 0);
+    // The program's own log target, which shows an error in a box.
+    wxLogGui gui;
+    struct Restore {
+        wxString cwd;
+        wxLog* log;
+        ~Restore()
+        {
+            wxSetWorkingDirectory(cwd);
+            wxLog::SetActiveTarget(log);
+        }
+    } restore { wxGetCwd(), wxLog::SetActiveTarget(&gui) };
+    // An empty chuck_path leads to bin/chuck in the current folder.
+    ASSERT_TRUE(wxSetWorkingDirectory(wxString::FromUTF8(vt::TempDir())));
+    const std::string current = wxGetCwd().utf8_string();
+    const struct {
+        std::string chuckPath, shown, why;
+    } rows[] = {
+        {"/nonexistent/", "/nonexistent/bin/chuck", "there is no such file"},
+        {plain + "/", plain + "/bin/chuck", "it is not executable"},
+        {folder + "/", folder + "/bin/chuck", "it is a folder"},
+        {fifo + "/", fifo + "/bin/chuck", "it is not a regular file"},
+        {"", current + "/bin/chuck", "there is no such file"},
+    };
     win->GetEditor()->SetText(wxT("// @button \"go\"\n"));
-    win->GetFileField()->SetValue(wxT("songs//beat.ck"));
-    PressExec();
+    wxNotebook* book = win->GetNotebook();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.shown);
+        OSCWindow::chuck_path = wxString::FromUTF8(r.chuckPath);
+        OSCWindow::last_chuck_file = wxEmptyString;
+        win->GetFileField()->SetValue(wxT("songs//beat.ck"));
+        const size_t pages = book->GetPageCount();
+        vt::SeenBox seen;
+        wxTEST_DIALOG((PressExec(), wxLog::FlushActive()), vt::ExpectBox(&seen));
+        EXPECT_EQ(seen.message.utf8_string(),
+                  "The ChucK interpreter \"" + r.shown + "\" was not started: " + r.why + ".\n"
+                  "Set \"chuck path\" in the preferences to the folder above bin/chuck, with a final "
+                  "slash (for Debian's chuck package: /usr/).");
+        EXPECT_TRUE(seen.style & wxICON_ERROR);
+        EXPECT_EQ(OSCWindow::last_chuck_file, wxT("songs/beat.ck"));
+        ASSERT_EQ(book->GetPageCount(), pages + 1);
+        EXPECT_EQ(book->GetPageText(pages), wxT("ctrl \"beat.ck\""));
+        EXPECT_NE(book->GetPage(pages)->FindWindow(ID_OSCBUTTON), nullptr);
+    }
     Pump(200);
-    EXPECT_EQ(OSCWindow::last_chuck_file, wxT("songs/beat.ck"));
-    ASSERT_EQ(win->GetNotebook()->GetPageCount(), 2u);
-    EXPECT_EQ(win->GetNotebook()->GetPageText(1), wxT("ctrl \"beat.ck\""));
-    EXPECT_NE(win->GetNotebook()->GetCurrentPage()->FindWindow(ID_OSCBUTTON), nullptr);
+    EXPECT_TRUE(StartedPids().empty());
 }
 
 // Declarations after a NUL or a byte that is not UTF-8 still give their
