@@ -59,16 +59,33 @@ bool EditPrint::OnBeginDocument(int startPage, int endPage)
     return wxPrintout::OnBeginDocument(startPage, endPage);
 }
 
+void EditPrint::OnPreparePrinting()
+{
+    // A new run, maybe on another page: the last count does not hold.
+    m_countedOn = nullptr;
+}
+
 void EditPrint::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo)
 {
-    *minPage = 0;
-    *maxPage = 0;
-    *selPageFrom = 0;
-    *selPageTo = 0;
+    // wxGTK asks again before every page it prints. Counting each time would
+    // measure the whole text once per page, so a run counts once on its
+    // device context and then answers from that count.
+    wxDC* dc = GetDC();
+    if (!dc || dc != m_countedOn)
+        CountPages(dc);
+    m_printed = 0;
+
+    *maxPage = static_cast<int>(m_pageStarts.size());
+    *minPage = *maxPage > 0 ? 1 : 0;
+    *selPageFrom = *minPage;
+    *selPageTo = *maxPage;
+}
+
+void EditPrint::CountPages(wxDC* dc)
+{
     m_pageStarts.clear();
     m_textFoundNoPage = false;
-
-    wxDC* dc = GetDC();
+    m_countedOn = dc;
     if (!dc)
         return;
     PrintScaling(dc);
@@ -87,6 +104,7 @@ void EditPrint::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* s
     m_printed = 0;
     const int length = m_edit->GetLength();
     if (m_printRect.width > 0 && m_printRect.height > 0) {
+        ++m_pageCounts;
         while (m_printed < length) {
             const int next = m_edit->FormatRange(false, m_printed, length, dc, dc, m_printRect, m_pageRect);
             if (next <= m_printed)
@@ -97,11 +115,6 @@ void EditPrint::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* s
     }
     m_printed = 0;
     m_textFoundNoPage = length > 0 && m_pageStarts.empty();
-
-    *maxPage = static_cast<int>(m_pageStarts.size());
-    *minPage = *maxPage > 0 ? 1 : 0;
-    *selPageFrom = *minPage;
-    *selPageTo = *maxPage;
 }
 
 bool EditPrint::HasPage(int page)

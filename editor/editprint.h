@@ -40,6 +40,7 @@ public:
     EditPrint(Edit* edit, const char* title = "");
     ~EditPrint() override;
 
+    void OnPreparePrinting() override;
     bool OnBeginDocument(int startPage, int endPage) override;
     bool HasPage(int page) override;
     bool OnPrintPage(int page) override;
@@ -50,8 +51,12 @@ public:
     // printout as cancelled, so the print command needs to know.
     bool TextFoundNoPage() const { return m_textFoundNoPage; }
 
+    // How often the whole text has been measured to count its pages.
+    int PageCounts() const { return m_pageCounts; }
+
 private:
     bool PrintScaling(wxDC* dc);
+    void CountPages(wxDC* dc);
 
     Edit* m_edit;
     int m_printed;
@@ -60,5 +65,8 @@ private:
     // Text position where each counted page begins, so that any page can be
     // drawn by itself (the preview moves back, jumps and redraws on zoom).
     std::vector<int> m_pageStarts;
+    // The device context the pages were counted on in this run, if any.
+    wxDC* m_countedOn = nullptr;
     bool m_textFoundNoPage = false;
+    int m_pageCounts = 0;
 };

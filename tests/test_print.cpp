@@ -7,6 +7,7 @@
 #include <wx/printdlg.h>
 #include <wx/print.h>
 #include <wx/testing.h>
+#include <wx/uiaction.h>
 
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
@@ -526,6 +527,21 @@ wxPreviewFrame* FindPreviewFrame()
     return nullptr;
 }
 
+// A control of the preview frame's bar: a button or the page field.
+wxWindow* PreviewControl(wxPreviewFrame* frame, int id)
+{
+    return frame->GetControlBar() ? frame->GetControlBar()->FindWindow(id) : nullptr;
+}
+
+// Clicks a window with the mouse; the click is handled by the next events.
+void Click(wxWindow* w)
+{
+    wxUIActionSimulator sim;
+    sim.MouseMove(vt::ScreenCentre(w));
+    vt::Pump(50);
+    sim.MouseClick();
+}
+
 class PrintCommandTest : public vt::WindowTest {
 protected:
     void SetUp() override
@@ -635,11 +651,8 @@ TEST_F(PrintCommandTest, PreviewOpensSizedAndCentredOnTheMainWindow)
     EXPECT_NEAR(inner.y + inner.height / 2, outer.y + outer.height / 2, 1);
     EXPECT_FALSE(win->IsEnabled());
 
-    wxPrintPreviewBase* preview = nullptr;
-    for (wxWindow* child : frame->GetChildren())
-        if (auto bar = dynamic_cast<wxPreviewControlBar*>(child))
-            preview = bar->GetPrintPreview();
-    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(frame->GetControlBar(), nullptr);
+    wxPrintPreviewBase* preview = frame->GetControlBar()->GetPrintPreview();
     EXPECT_GT(preview->GetMaxPage(), 1);
     EXPECT_EQ(preview->GetCurrentPage(), 1);
     // Jump to the last page and back, as the preview's buttons do.
@@ -690,21 +703,93 @@ protected:
         PrintCommandTest::TearDown();
     }
 
-    // Runs File > Print, answering GTK's dialog with the file printer;
-    // `box`, if given, is the one message box that must follow. False when
-    // the dialog could not be answered.
+    // Starts a print with `start` (File > Print if none), answering GTK's
+    // dialog with the file printer; `box`, if given, is the one message box
+    // that must follow. False when the dialog could not be answered.
     bool Print(std::optional<GtkPageOrientation> orientation, const char* paper = nullptr,
-               const wxModalExpectation* box = nullptr)
+               const wxModalExpectation* box = nullptr, const std::function<void()>& start = {})
     {
         RealPrintDialogHook hook(__FILE__, __LINE__, __func__);
         if (box)
             hook.AddExpectation(*box);
         GtkPrintAnswer answer(pdf, orientation, paper);
-        vt::SendMenu(win, wxID_PRINT);
+        if (start)
+            start();
+        else
+            vt::SendMenu(win, wxID_PRINT);
+        // A click starts the print only once the toolkit handles it.
+        vt::PumpUntil([&] { return answer.Pressed() || !answer.Failure().empty(); }, 70000);
         EXPECT_EQ(answer.Failure(), "");
         EXPECT_TRUE(answer.Pressed()) << "the print dialog was not answered";
         hook.CheckUnmetExpectations();
         return answer.Pressed();
+    }
+
+    // The preview of the editor's text, opened with its menu command.
+    wxPreviewFrame* OpenPreview()
+    {
+        vt::SendMenu(win, wxID_PREVIEW);
+        wxPreviewFrame* frame = nullptr;
+        EXPECT_TRUE(vt::PumpUntil([&] { return (frame = FindPreviewFrame()) != nullptr && frame->IsShown(); }));
+        if (!frame || !frame->GetControlBar())
+            return nullptr;
+        // Active, so that a click in its page field gives that the keys.
+        frame->Raise();
+        vt::Pump(300);
+        return frame;
+    }
+
+    void ClosePreview(wxPreviewFrame* frame)
+    {
+        frame->Close(true);
+        EXPECT_TRUE(vt::PumpUntil([] { return FindPreviewFrame() == nullptr; }));
+    }
+
+    // Waits for the PDF to be complete and gives its number of pages, each
+    // checked for its size in points, and how often each line marker
+    // ("L001" ...) occurs in its text.
+    int PdfPages(const wxSize& pagePoints, std::map<int, int>* markers)
+    {
+        EXPECT_TRUE(vt::PumpUntil([&] { return CompletePdf(pdf); }, 60000)) << "no complete PDF at " << pdf;
+        const std::string info = CommandOutput("pdfinfo -f 1 -l 1000 '" + pdf + "' 2>&1");
+        std::smatch m;
+        if (!std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"))) {
+            ADD_FAILURE() << info;
+            return 0;
+        }
+        const int pages = std::stoi(m[1]);
+        const std::regex size("Page\\s+(\\d+) size:\\s+([0-9.]+) x ([0-9.]+) pts");
+        int sized = 0;
+        for (auto it = std::sregex_iterator(info.begin(), info.end(), size); it != std::sregex_iterator(); ++it) {
+            ++sized;
+            EXPECT_EQ(std::lround(std::stod((*it)[2])), pagePoints.x) << "page " << (*it)[1];
+            EXPECT_EQ(std::lround(std::stod((*it)[3])), pagePoints.y) << "page " << (*it)[1];
+        }
+        EXPECT_EQ(sized, pages) << info;
+
+        const std::string words = CommandOutput("pdftotext '" + pdf + "' - 2>&1");
+        const std::regex marker("\\bL(\\d{3})\\b");
+        markers->clear();
+        for (auto it = std::sregex_iterator(words.begin(), words.end(), marker); it != std::sregex_iterator(); ++it)
+            ++(*markers)[std::stoi((*it)[1])];
+        return pages;
+    }
+
+    // A text of `lines` lines, each with its marker.
+    static wxString MarkedText(int lines)
+    {
+        wxString text;
+        for (int i = 1; i <= lines; ++i)
+            text += wxString::Format(wxT("L%03d SinOsc s%d => dac; %d => s%d.freq;\n"), i, i, 110 * i, i);
+        return text;
+    }
+
+    // Every line on exactly one page.
+    static void ExpectEachLineOnce(const std::map<int, int>& markers, int lines)
+    {
+        for (int i = 1; i <= lines; ++i)
+            EXPECT_EQ(markers.count(i) ? markers.at(i) : 0, 1) << "line L" << i;
+        EXPECT_EQ(markers.size(), size_t(lines));
     }
 
     std::string dir, pdf;
@@ -719,18 +804,15 @@ TEST_F(PrintToPdfTest, EveryLineOnExactlyOnePage)
         wxPrintOrientation record;
         std::optional<GtkPageOrientation> inDialog;
         const char* paperInDialog;
-        int width, height;  // of each page, in points
+        wxSize pagePoints;
     } cases[] = {
-        {"landscape chosen in the print dialog", wxPORTRAIT, GTK_PAGE_ORIENTATION_LANDSCAPE, nullptr, 842, 595},
-        {"landscape from the print data", wxLANDSCAPE, std::nullopt, nullptr, 842, 595},
-        {"portrait", wxPORTRAIT, GTK_PAGE_ORIENTATION_PORTRAIT, nullptr, 595, 842},
-        {"A5 chosen in the print dialog", wxPORTRAIT, GTK_PAGE_ORIENTATION_PORTRAIT, GTK_PAPER_NAME_A5, 420, 595},
+        {"landscape chosen in the print dialog", wxPORTRAIT, GTK_PAGE_ORIENTATION_LANDSCAPE, nullptr, {842, 595}},
+        {"landscape from the print data", wxLANDSCAPE, std::nullopt, nullptr, {842, 595}},
+        {"portrait", wxPORTRAIT, GTK_PAGE_ORIENTATION_PORTRAIT, nullptr, {595, 842}},
+        {"A5 chosen in the print dialog", wxPORTRAIT, GTK_PAGE_ORIENTATION_PORTRAIT, GTK_PAPER_NAME_A5, {420, 595}},
     };
     const int lines = 180;
-    wxString text;
-    for (int i = 1; i <= lines; ++i)
-        text += wxString::Format(wxT("L%03d SinOsc s%d => dac; %d => s%d.freq;\n"), i, i, 110 * i, i);
-    win->GetEditor()->SetText(text);
+    win->GetEditor()->SetText(MarkedText(lines));
     // The page-setup record keeps A4 upright whatever the print dialog chooses.
     ASSERT_EQ(g_pageSetupData->GetPaperSize(), wxSize(210, 297));
 
@@ -740,31 +822,52 @@ TEST_F(PrintToPdfTest, EveryLineOnExactlyOnePage)
         *g_printData = savedPrint;
         g_printData->SetOrientation(c.record);
         ASSERT_TRUE(Print(c.inDialog, c.paperInDialog));
-        ASSERT_TRUE(vt::PumpUntil([&] { return CompletePdf(pdf); }, 60000)) << "no complete PDF at " << pdf;
-
-        const std::string info = CommandOutput("pdfinfo -f 1 -l 1000 '" + pdf + "' 2>&1");
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"))) << info;
-        const int pages = std::stoi(m[1]);
-        EXPECT_GT(pages, 1) << info;
-        const std::regex size("Page\\s+(\\d+) size:\\s+([0-9.]+) x ([0-9.]+) pts");
-        int sized = 0;
-        for (auto it = std::sregex_iterator(info.begin(), info.end(), size); it != std::sregex_iterator(); ++it) {
-            ++sized;
-            EXPECT_EQ(std::lround(std::stod((*it)[2])), c.width) << "page " << (*it)[1];
-            EXPECT_EQ(std::lround(std::stod((*it)[3])), c.height) << "page " << (*it)[1];
-        }
-        EXPECT_EQ(sized, pages) << info;
-
-        const std::string words = CommandOutput("pdftotext '" + pdf + "' - 2>&1");
-        std::map<int, int> seen;
-        const std::regex marker("\\bL(\\d{3})\\b");
-        for (auto it = std::sregex_iterator(words.begin(), words.end(), marker); it != std::sregex_iterator(); ++it)
-            ++seen[std::stoi((*it)[1])];
-        for (int i = 1; i <= lines; ++i)
-            EXPECT_EQ(seen[i], 1) << "line L" << i;
-        EXPECT_EQ(seen.size(), size_t(lines));
+        std::map<int, int> markers;
+        EXPECT_GT(PdfPages(c.pagePoints, &markers), 1);
+        ExpectEachLineOnce(markers, lines);
     }
+}
+
+TEST_F(PrintToPdfTest, PagesAreCountedOncePerPrint)
+{
+    const int lines = 400;
+    win->GetEditor()->SetText(MarkedText(lines));
+    wxPreviewFrame* frame = OpenPreview();
+    ASSERT_NE(frame, nullptr);
+    wxPrintPreviewBase* preview = frame->GetControlBar()->GetPrintPreview();
+    auto* shown = dynamic_cast<EditPrint*>(preview->GetPrintout());
+    auto* printed = dynamic_cast<EditPrint*>(preview->GetPrintoutForPrinting());
+    ASSERT_TRUE(shown && printed);
+
+    // Paging through the preview counts nothing again.
+    Click(PreviewControl(frame, wxID_PREVIEW_LAST));
+    EXPECT_TRUE(vt::PumpUntil([&] { return preview->GetCurrentPage() == preview->GetMaxPage(); }));
+    Click(PreviewControl(frame, wxID_PREVIEW_FIRST));
+    EXPECT_TRUE(vt::PumpUntil([&] { return preview->GetCurrentPage() == 1; }));
+    EXPECT_EQ(shown->PageCounts(), 1);
+
+    // Each print from the preview counts its own page once, though the
+    // toolkit asks for the page range before every page it prints.
+    struct {
+        GtkPageOrientation orientation;
+        wxSize pagePoints;
+    } runs[] = {
+        {GTK_PAGE_ORIENTATION_PORTRAIT, {595, 842}},
+        {GTK_PAGE_ORIENTATION_LANDSCAPE, {842, 595}},
+    };
+    std::vector<int> pages;
+    for (const auto& run : runs) {
+        std::filesystem::remove(pdf);
+        ASSERT_TRUE(Print(run.orientation, nullptr, nullptr,
+                          [&] { Click(PreviewControl(frame, wxID_PREVIEW_PRINT)); }));
+        std::map<int, int> markers;
+        pages.push_back(PdfPages(run.pagePoints, &markers));
+        ExpectEachLineOnce(markers, lines);
+        EXPECT_EQ(printed->PageCounts(), int(pages.size()));
+    }
+    EXPECT_GT(pages[0], 3);
+    EXPECT_GT(pages[1], pages[0]);
+    ClosePreview(frame);
 }
 
 TEST_F(PrintToPdfTest, TextWithoutRoomForALineShowsTheErrorBox)
