@@ -8,6 +8,11 @@
 
 #include <algorithm>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#include <wx/gtk/print.h>
+#endif
+
 #include "controller/oscwindow.h"
 #include "editor/edit.h"
 #include "editor/editprint.h"
@@ -47,6 +52,99 @@ private:
 
 wxIMPLEMENT_DYNAMIC_CLASS(PrintRecordsModule, wxModule);
 
+// Ends the job that `printer` runs, as the toolkit's printer ends one
+// without pages, but without the assertion it raises first.
+bool EndPrintJob(wxPrinter& printer)
+{
+#ifdef __WXGTK__
+    auto* native = wxDynamicCast(printer.GetPrintDialogData().GetPrintData().GetNativeData(),
+                                 wxGtkPrintNativeData);
+    if (native && native->GetPrintJob()) {
+        gtk_print_operation_cancel(native->GetPrintJob());
+        return true;
+    }
+#endif
+    return false;
+}
+
+// Prints the editor's text with `printout`, after the print dialog when
+// `prompt` is set, for File > Print and the preview's print button alike.
+// When nothing could be printed it shows the printing error box and returns
+// false; otherwise `chosen`, if given, receives the print data of the dialog.
+bool PrintEditorText(wxWindow* parent, Edit* edit, EditPrint& printout, wxPrintDialogData& data,
+                     bool prompt, wxPrintData* chosen)
+{
+    // A text without pages cannot print. The toolkit's printer only finds
+    // out after its dialog, with an assertion, and then reports the failure
+    // as a cancellation, so the user would never hear of it. An empty text
+    // is known at once; whether a line fits is only known on the page that
+    // the print dialog chose, so the printout ends the job there, before the
+    // toolkit asserts, and tells.
+    const bool nothingToPrint = edit->GetLength() == 0;
+    wxPrinter printer(&data);
+    printout.SetEndJob([&printer] { return EndPrintJob(printer); });
+    const bool printed = !nothingToPrint && printer.Print(parent, &printout, prompt);
+    printout.SetEndJob(nullptr);
+    if (!printed && (nothingToPrint || printout.TextFoundNoPage()
+                     || wxPrinter::GetLastError() == wxPRINTER_ERROR)) {
+        wxMessageBox(_("There was a problem with printing.\n"
+                       "                         Perhaps your current printer is not correctly?"),
+                     _("Previewing"), wxOK);
+        return false;
+    }
+    if (chosen)
+        *chosen = printer.GetPrintDialogData().GetPrintData();
+    return printed;
+}
+
+// The preview, whose print button prints as File > Print does.
+class EditPrintPreview : public wxPrintPreview {
+public:
+    EditPrintPreview(Edit* edit, wxPrintDialogData* data)
+        : wxPrintPreview(new EditPrint(edit, ""), new EditPrint(edit, ""), data), m_edit(edit)
+    {
+    }
+
+    bool Print(bool interactive) override
+    {
+        auto* printout = dynamic_cast<EditPrint*>(GetPrintoutForPrinting());
+        return printout && PrintEditorText(GetFrame(), m_edit, *printout, GetPrintDialogData(), interactive, nullptr);
+    }
+
+private:
+    Edit* m_edit;
+};
+
+// The preview's controls, whose page field takes no number while there is
+// no page: the toolkit's field asserts when it is left with any entry then.
+class EditPreviewControlBar : public wxPreviewControlBar {
+public:
+    using wxPreviewControlBar::wxPreviewControlBar;
+
+    void SetPageInfo(int minPage, int maxPage) override
+    {
+        wxPreviewControlBar::SetPageInfo(minPage, maxPage);
+        if (wxWindow* field = FindWindow(wxID_PREVIEW_GOTO))
+            field->Enable(maxPage >= 1);
+    }
+};
+
+// The preview frame, with those controls.
+class EditPreviewFrame : public wxPreviewFrame {
+public:
+    using wxPreviewFrame::wxPreviewFrame;
+
+protected:
+    void CreateControlBar() override
+    {
+        long buttons = wxPREVIEW_DEFAULT;
+        if (m_printPreview->GetPrintoutForPrinting())
+            buttons |= wxPREVIEW_PRINT;
+        m_controlBar = new EditPreviewControlBar(m_printPreview, buttons, this);
+        m_controlBar->CreateButtons();
+    }
+};
+
 }  // namespace
 
 wxRect PreviewFrameRect(const wxRect& window, const wxSize& display)
@@ -71,8 +169,7 @@ void OSCWindow::OnPrintSetup(wxCommandEvent&)
 void OSCWindow::OnPrintPreview(wxCommandEvent&)
 {
     wxPrintDialogData printDialogData(*g_printData);
-    wxPrintPreview* preview = new wxPrintPreview(new EditPrint(m_edit, ""), new EditPrint(m_edit, ""),
-                                                 &printDialogData);
+    wxPrintPreview* preview = new EditPrintPreview(m_edit, &printDialogData);
     if (!preview->Ok()) {
         delete preview;
         wxMessageBox(_("There was a problem with previewing.\n"
@@ -81,7 +178,7 @@ void OSCWindow::OnPrintPreview(wxCommandEvent&)
         return;
     }
     wxRect rect = DeterminePrintSize();
-    wxPreviewFrame* frame = new wxPreviewFrame(preview, this, _("Print Preview"), wxDefaultPosition,
+    wxPreviewFrame* frame = new EditPreviewFrame(preview, this, _("Print Preview"), wxDefaultPosition,
                                                wxDefaultSize, wxDEFAULT_FRAME_STYLE, wxT("frame"));
     // A main window reaching past the display's edge leaves no room; the
     // toolkit then picks that dimension itself.
@@ -99,24 +196,9 @@ void OSCWindow::OnPrintPreview(wxCommandEvent&)
 
 void OSCWindow::OnPrint(wxCommandEvent&)
 {
-    // A text without pages cannot print. The toolkit's printer only finds
-    // out after its dialog, with an assertion, and then reports the failure
-    // as a cancellation, so the user would never hear of it. An empty text
-    // is known at once; whether a line fits is only known on the page that
-    // the print dialog chose, so the printout tells afterwards.
-    const bool nothingToPrint = m_edit->GetLength() == 0;
     wxPrintDialogData printDialogData(*g_printData);
-    wxPrinter printer(&printDialogData);
     EditPrint printout(m_edit, "");
-    const bool printed = !nothingToPrint && printer.Print(this, &printout, true);
-    if (!printed && (nothingToPrint || printout.TextFoundNoPage()
-                     || wxPrinter::GetLastError() == wxPRINTER_ERROR)) {
-        wxMessageBox(_("There was a problem with printing.\n"
-                       "                         Perhaps your current printer is not correctly?"),
-                     _("Previewing"), wxOK);
-        return;
-    }
-    *g_printData = printer.GetPrintDialogData().GetPrintData();
+    PrintEditorText(this, m_edit, printout, printDialogData, true, g_printData);
 }
 
 wxRect OSCWindow::DeterminePrintSize()

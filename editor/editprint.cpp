@@ -75,7 +75,9 @@ void EditPrint::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* s
         CountPages(dc);
     m_printed = 0;
 
-    *maxPage = static_cast<int>(m_pageStarts.size());
+    // A job ended for want of room still needs a page to report, or the
+    // toolkit asserts before it notices the end.
+    *maxPage = m_jobEnded ? 1 : static_cast<int>(m_pageStarts.size());
     *minPage = *maxPage > 0 ? 1 : 0;
     *selPageFrom = *minPage;
     *selPageTo = *maxPage;
@@ -85,6 +87,7 @@ void EditPrint::CountPages(wxDC* dc)
 {
     m_pageStarts.clear();
     m_textFoundNoPage = false;
+    m_jobEnded = false;
     m_countedOn = dc;
     if (!dc)
         return;
@@ -115,6 +118,7 @@ void EditPrint::CountPages(wxDC* dc)
     }
     m_printed = 0;
     m_textFoundNoPage = length > 0 && m_pageStarts.empty();
+    m_jobEnded = m_textFoundNoPage && m_endJob && m_endJob();
 }
 
 bool EditPrint::HasPage(int page)

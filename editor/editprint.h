@@ -5,6 +5,7 @@
 #include <wx/gdicmn.h>
 #include <wx/prntbase.h>
 
+#include <functional>
 #include <vector>
 
 class Edit;
@@ -51,6 +52,12 @@ public:
     // printout as cancelled, so the print command needs to know.
     bool TextFoundNoPage() const { return m_textFoundNoPage; }
 
+    // Ends the print job that runs this printout, if it can, and says whether
+    // it did. It is called when the count finds text but no room for a line;
+    // the printout then reports one page rather than none, on which the
+    // toolkit's printer would assert.
+    void SetEndJob(std::function<bool()> endJob) { m_endJob = std::move(endJob); }
+
     // How often the whole text has been measured to count its pages.
     int PageCounts() const { return m_pageCounts; }
 
@@ -68,5 +75,7 @@ private:
     // The device context the pages were counted on in this run, if any.
     wxDC* m_countedOn = nullptr;
     bool m_textFoundNoPage = false;
+    bool m_jobEnded = false;
+    std::function<bool()> m_endJob;
     int m_pageCounts = 0;
 };

@@ -5,12 +5,12 @@
 #   install-deps.sh test    also what the tests, benchmarks and fuzzer need
 set -eu
 
-pkgs="cmake make g++ pkg-config libwxgtk3.2-dev liboscpack-dev"
+pkgs="cmake make g++ pkg-config libwxgtk3.2-dev libgtk-3-dev liboscpack-dev"
 if [ "${1:-}" = "headless" ]; then
   pkgs="$pkgs xvfb xauth"
 fi
 if [ "${1:-}" = "test" ]; then
-  pkgs="$pkgs xvfb xauth libgtest-dev libbenchmark-dev chuck liblo-tools liblo-dev x11-utils clang libclang-rt-14-dev fonts-dejavu-core libgtk-3-dev poppler-utils acl strace e2fsprogs btrfs-progs"
+  pkgs="$pkgs xvfb xauth libgtest-dev libbenchmark-dev chuck liblo-tools liblo-dev x11-utils clang libclang-rt-14-dev fonts-dejavu-core poppler-utils acl strace e2fsprogs btrfs-progs"
 fi
 
 missing=""

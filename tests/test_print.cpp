@@ -7,6 +7,7 @@
 #include <wx/printdlg.h>
 #include <wx/print.h>
 #include <wx/testing.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <gtk/gtk.h>
@@ -383,6 +384,7 @@ public:
     GtkPrintAnswer(const GtkPrintAnswer&) = delete;
     GtkPrintAnswer& operator=(const GtkPrintAnswer&) = delete;
 
+    bool Seen() const { return m_seen; }
     bool Pressed() const { return m_pressed; }
     const std::string& Failure() const { return m_failure; }
 
@@ -410,6 +412,7 @@ private:
         }
         if (!dialog)
             return true;
+        m_seen = true;
         if (!m_chosen) {
             GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(dialog);
             gtk_print_settings_set_printer(settings, kFilePrinter);
@@ -455,6 +458,7 @@ private:
     std::string m_paper;
     std::chrono::steady_clock::time_point m_deadline;
     guint m_source = 0;
+    bool m_seen = false;
     bool m_chosen = false;
     bool m_pressed = false;
     std::string m_failure;
@@ -476,25 +480,6 @@ protected:
         return answer == wxID_NONE ? wxID_CANCEL : answer;
     }
 };
-
-// The toolkit's assertions while it lives, recorded instead of failing.
-class RecordedAsserts {
-public:
-    RecordedAsserts() { s_recorded = &m_messages; m_previous = wxSetAssertHandler(&Record); }
-    ~RecordedAsserts() { wxSetAssertHandler(m_previous); s_recorded = nullptr; }
-    const std::vector<std::string>& Messages() const { return m_messages; }
-
-private:
-    static void Record(const wxString& file, int line, const wxString&, const wxString& cond,
-                       const wxString& msg)
-    {
-        s_recorded->push_back(wxString::Format("%s:%d: %s %s", file, line, cond, msg).ToStdString());
-    }
-    static std::vector<std::string>* s_recorded;
-    std::vector<std::string> m_messages;
-    wxAssertHandler_t m_previous;
-};
-std::vector<std::string>* RecordedAsserts::s_recorded = nullptr;
 
 // Standard output of a shell command.
 std::string CommandOutput(const std::string& command)
@@ -870,30 +855,57 @@ TEST_F(PrintToPdfTest, PagesAreCountedOncePerPrint)
     ClosePreview(frame);
 }
 
-TEST_F(PrintToPdfTest, TextWithoutRoomForALineShowsTheErrorBox)
+TEST_F(PrintToPdfTest, PrintWithoutPagesShowsTheErrorBox)
 {
-    // Margins as large as the paper, either way up.
-    g_pageSetupData->SetMarginTopLeft(wxPoint(105, 150));
-    g_pageSetupData->SetMarginBottomRight(wxPoint(105, 150));
-    win->GetEditor()->SetText(wxT("SinOsc s => dac;\n"));
+    struct {
+        const char* what;
+        const wxChar* text;
+        wxPoint margins;  // left and right, top and bottom, in mm
+        bool fromPreview;
+    } cases[] = {
+        {"empty text, from the preview", wxT(""), {0, 0}, true},
+        // Margins as large as the paper, either way up.
+        {"no room for a line, from the preview", wxT("SinOsc s => dac;\n"), {105, 150}, true},
+        {"no room for a line, from File > Print", wxT("SinOsc s => dac;\n"), {105, 150}, false},
+    };
     const wxString printerBefore = g_printData->GetPrinterName();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_pageSetupData->SetMarginTopLeft(c.margins);
+        g_pageSetupData->SetMarginBottomRight(c.margins);
+        win->GetEditor()->SetText(c.text);
 
-    vt::SeenBox box;
-    const vt::ExpectBox expectBox(&box);
-    std::vector<std::string> asserts;
-    {
-        // The toolkit's printer asserts on a printout without pages, which
-        // is the case here, so its assertions are recorded, not failed.
-        RecordedAsserts recorded;
-        Print(std::nullopt, nullptr, &expectBox);
-        asserts = recorded.Messages();
+        vt::SeenBox box;
+        const vt::ExpectBox expectBox(&box);
+        RealPrintDialogHook hook(__FILE__, __LINE__, __func__);
+        hook.AddExpectation(expectBox);
+        GtkPrintAnswer answer(pdf, std::nullopt);
+        if (c.fromPreview) {
+            wxPreviewFrame* frame = OpenPreview();
+            ASSERT_NE(frame, nullptr);
+            auto* field = dynamic_cast<wxTextCtrl*>(PreviewControl(frame, wxID_PREVIEW_GOTO));
+            ASSERT_NE(field, nullptr);
+            // A user types a page beyond the last and goes to the print button.
+            Click(field);
+            vt::Pump(100);
+            wxUIActionSimulator().Text("5");
+            vt::Pump(100);
+            Click(PreviewControl(frame, wxID_PREVIEW_PRINT));
+            EXPECT_TRUE(vt::PumpUntil([&] { return !box.caption.empty(); }, 30000));
+            EXPECT_EQ(field->GetValue(), wxT("0"));
+            ClosePreview(frame);
+        } else {
+            vt::SendMenu(win, wxID_PRINT);
+        }
+        hook.CheckUnmetExpectations();
+        // The print dialog only where there is text to lay out.
+        EXPECT_EQ(answer.Seen(), *c.text != 0);
+        EXPECT_EQ(answer.Pressed(), answer.Seen());
+        EXPECT_EQ(box.caption, wxT("Previewing"));
+        EXPECT_EQ(box.message, wxT("There was a problem with printing.\n"
+                                   "                         Perhaps your current printer is not correctly?"));
+        vt::Pump(200);
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+        EXPECT_EQ(g_printData->GetPrinterName(), printerBefore);
     }
-    for (const std::string& a : asserts)
-        EXPECT_NE(a.find("null maxPage"), std::string::npos) << a;
-    EXPECT_EQ(box.caption, wxT("Previewing"));
-    EXPECT_EQ(box.message, wxT("There was a problem with printing.\n"
-                               "                         Perhaps your current printer is not correctly?"));
-    vt::Pump(200);
-    EXPECT_FALSE(std::filesystem::exists(pdf));
-    EXPECT_EQ(g_printData->GetPrinterName(), printerBefore);
 }
