@@ -43,9 +43,9 @@ void OSCWindow::OnFileClose(wxCommandEvent&)
     if (!m_edit)
         return;
     if (m_edit->Modified()) {
-        if (wxMessageBox(_("Text is not saved, save before closing?"), _("Close"),
-                         wxYES_NO | wxICON_QUESTION, nullptr)
-            == wxYES) {
+        const int answer = wxMessageBox(_("Text is not saved, save before closing?"), _("Close"),
+                                        wxYES_NO | wxICON_QUESTION, nullptr);
+        if (answer == wxYES) {
             m_edit->SaveFile();
             // A failed write or a cancelled name leaves the text modified:
             // keep it rather than throw it away.
@@ -54,9 +54,16 @@ void OSCWindow::OnFileClose(wxCommandEvent&)
                              wxOK | wxICON_EXCLAMATION, nullptr);
                 return;
             }
+        } else if (answer != wxNO) {
+            // Escape or the close box: neither answer, so nothing is lost.
+            return;
         }
     }
     m_edit->SetFilename(wxEmptyString);
+    // Read-only mode locks the user's editing, not Close.
+    const bool readOnly = m_edit->GetReadOnly();
+    m_edit->SetReadOnly(false);
     m_edit->ClearAll();
+    m_edit->SetReadOnly(readOnly);
     m_edit->SetSavePoint();
 }

@@ -150,5 +150,7 @@ bool Edit::WriteFile(const wxString& filename)
 
 bool Edit::Modified()
 {
-    return GetModify() && !GetReadOnly();
+    // Read-only mode locks editing, not saving: changes made before it
+    // still wait to be saved.
+    return GetModify();
 }

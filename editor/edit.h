@@ -98,6 +98,7 @@ public:
     bool LoadFile(const wxString& filename);
     bool SaveFile();
     bool SaveFile(const wxString& filename);
+    // Whether the text differs from its last save, read-only or not.
     bool Modified();
     wxString GetFilename() { return m_filename; }
     void SetFilename(const wxString& filename) { m_filename = filename; }

@@ -84,21 +84,16 @@ TEST_F(EditTest, ReloadWithEmptyNameDropsChanges)
     EXPECT_FALSE(edit->Modified());
 }
 
-TEST_F(EditTest, SaveWritesNothingWhenUnmodifiedOrReadOnly)
+TEST_F(EditTest, SaveWritesNothingWhenUnmodified)
 {
     // No dialog may appear: wxTEST_DIALOG fails on an unexpected one.
     VT_NO_DIALOG(EXPECT_TRUE(edit->SaveFile()));  // no name, not modified
 
     std::string path = vt::WriteFile(dir + "/keep.ck", "disk\n");
     edit->LoadFile(wxString(path));
-    EXPECT_TRUE(edit->SaveFile());
-    edit->AddText("changed ");
-    edit->SetReadOnly(true);
-    EXPECT_FALSE(edit->Modified());
+    vt::WriteFile(path, "changed outside\n");
     VT_NO_DIALOG(EXPECT_TRUE(edit->SaveFile()));
-    EXPECT_EQ(vt::ReadFile(path), "disk\n");
-    edit->SetReadOnly(false);
-    EXPECT_TRUE(edit->Modified());
+    EXPECT_EQ(vt::ReadFile(path), "changed outside\n");
 }
 
 TEST_F(EditTest, LoadWithADialog)

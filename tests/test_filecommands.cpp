@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "controller/oscwindow.h"
 #include "editor/edit.h"
@@ -102,6 +103,20 @@ protected:
     }
 };
 
+// Lets every dialog show and tells whether one is up.
+class DialogWatch : public wxModalDialogHook {
+public:
+    bool shown = false;
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        shown = true;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+};
+
 class FileCommandsTest : public vt::WindowTest {
 protected:
     void SetUp() override
@@ -114,9 +129,43 @@ protected:
     }
     void TearDown() override
     {
-        if (guarded)
-            guard.Unregister();
+        guard.Unregister();
         vt::WindowTest::TearDown();
+    }
+
+    using Input = std::function<void(wxUIActionSimulator&)>;
+
+    // Runs `command`, which shows a real modal dialog, and answers that
+    // dialog with real input: each step a while after the one before, once
+    // the dialog is up. A dialog still up long after is cancelled.
+    void AnswerTheRealDialog(const std::function<void()>& command, const std::vector<Input>& steps)
+    {
+        guard.Unregister();
+        DialogWatch watch;
+        watch.Register();
+        wxUIActionSimulator sim;
+        wxTimer timer;
+        size_t ticks = 0, next = 0;
+        const size_t gap = 8;  // tenths of a second
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (!watch.shown)
+                return;
+            if (++ticks == gap * (next + 1) && next < steps.size()) {
+                steps[next++](sim);
+            } else if (ticks > gap * steps.size() + 80) {
+                timer.Stop();
+                ADD_FAILURE() << "the dialog stayed up";
+                for (wxWindow* w : wxTopLevelWindows)
+                    if (wxDialog* d = wxDynamicCast(w, wxDialog))
+                        if (d->IsModal())
+                            d->EndModal(wxID_CANCEL);
+            }
+        });
+        timer.Start(100);
+        command();
+        timer.Stop();
+        watch.Unregister();
+        guard.Register();
     }
 
     // The editor holding `content` loaded from a file, then changed by typing.
@@ -133,7 +182,6 @@ protected:
     wxTextCtrl* field = nullptr;
     std::string dir;
     NoOtherDialogs guard;
-    bool guarded = true;
 };
 
 }  // namespace
@@ -168,32 +216,11 @@ TEST_F(FileCommandsTest, OpenThroughTheRealDialogMovesTheWorkingDirectory)
     wxFileName::Mkdir(dir + "/songs");
     const std::string path = vt::WriteFile(dir + "/songs/tune.ck", "// tune\n");
     const wxString before = wxGetCwd();
-    guard.Unregister();
-    guarded = false;
-
-    wxUIActionSimulator sim;
-    wxTimer typer;
-    int ticks = 0;
-    typer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        // Give the dialog time to appear, then type the path into its
-        // location field.
-        if (++ticks == 10) {
-            sim.Char('l', wxMOD_CONTROL);
-        } else if (ticks == 14) {
-            sim.Text(path.c_str());
-        } else if (ticks == 24) {
-            sim.Char(WXK_RETURN);
-        } else if (ticks > 100) {
-            typer.Stop();
-            for (wxWindow* w : wxTopLevelWindows)
-                if (wxDialog* d = wxDynamicCast(w, wxDialog))
-                    if (d->IsModal())
-                        d->EndModal(wxID_CANCEL);
-        }
-    });
-    typer.Start(100);
-    vt::SendMenu(win, wxID_OPEN);
-    typer.Stop();
+    // The path goes into the dialog's location field.
+    AnswerTheRealDialog([&] { vt::SendMenu(win, wxID_OPEN); },
+                        {[](wxUIActionSimulator& sim) { sim.Char('l', wxMOD_CONTROL); },
+                         [&](wxUIActionSimulator& sim) { sim.Text(path.c_str()); },
+                         [](wxUIActionSimulator& sim) { sim.Char(WXK_RETURN); }});
 
     EXPECT_EQ(ed->GetFilename(), wxString(path));
     EXPECT_EQ(ed->GetText(), wxT("// tune\n"));
@@ -202,7 +229,7 @@ TEST_F(FileCommandsTest, OpenThroughTheRealDialogMovesTheWorkingDirectory)
     wxSetWorkingDirectory(before);
 }
 
-TEST_F(FileCommandsTest, SaveWritesOnlyAModifiedEditableText)
+TEST_F(FileCommandsTest, SaveWritesOnlyAModifiedText)
 {
     // Not modified, without a file name: no dialog, nothing written.
     vt::SendMenu(win, wxID_SAVE);
@@ -214,17 +241,15 @@ TEST_F(FileCommandsTest, SaveWritesOnlyAModifiedEditableText)
     vt::SendMenu(win, wxID_SAVE);
     EXPECT_EQ(vt::ReadFile(path), "changed outside");
 
-    // Changed, then read-only: nothing written, however it was changed.
+    // Changed, then read-only: read-only mode locks editing, not saving, so
+    // the change is written and the text counts as saved.
     ed->AppendText(wxT("!"));
     vt::SendMenu(win, ID_READONLY);
-    vt::SendMenu(win, wxID_SAVE);
-    EXPECT_EQ(vt::ReadFile(path), "changed outside");
-
-    // Editable again: the change is written and the text counts as saved.
-    vt::SendMenu(win, ID_READONLY);
+    EXPECT_TRUE(ed->Modified());
     vt::SendMenu(win, wxID_SAVE);
     EXPECT_EQ(vt::ReadFile(path), "on disk!");
     EXPECT_FALSE(ed->Modified());
+    EXPECT_TRUE(ed->GetReadOnly());
 }
 
 // Whatever bytes a file holds come back from File > Save as they were, with
@@ -357,35 +382,68 @@ TEST_F(FileCommandsTest, SaveUnderANameKeepsTheFileName)
     }
 }
 
-TEST_F(FileCommandsTest, CloseAnsweredNoDiscardsAndUndoBringsTheTextBack)
+// The close question, answered every way, with the editor editable and in
+// read-only mode (which hides no change from it): Yes saves and closes, No
+// closes, and anything else (the close box, Escape) leaves the text, its
+// name and its modified state as they were. A closed text comes back with
+// Undo, without a name; the file field keeps its text throughout.
+TEST_F(FileCommandsTest, CloseQuestionAnswers)
 {
-    const std::string path = LoadAndChange("n.ck", "kept on disk");
-    field->SetValue(wxString(path));
-    wxTEST_DIALOG(vt::SendMenu(win, wxID_CLOSE), AskSave(wxID_NO));
-    EXPECT_EQ(ed->GetText(), wxEmptyString);
-    EXPECT_EQ(ed->GetFilename(), wxEmptyString);
-    EXPECT_FALSE(ed->Modified());
-    EXPECT_EQ(vt::ReadFile(path), "kept on disk");
-    EXPECT_EQ(field->GetValue(), wxString(path));
+    enum Answer { YES, NO, CLOSE_BOX, ESCAPE_KEY };
+    struct Case {
+        const char* what;
+        Answer answer;
+        bool closed;
+        const char* onDisk;
+    };
+    const Case cases[] = {
+        {"Yes", YES, true, "abc+"},
+        {"No", NO, true, "abc"},
+        {"close box", CLOSE_BOX, false, "abc"},
+        {"Escape key", ESCAPE_KEY, false, "abc"},
+    };
+    for (const bool readOnly : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (readOnly ? ", read-only" : ""));
+            const std::string path = LoadAndChange("q.ck", "abc");
+            field->SetValue(wxString(path));
+            if (readOnly)
+                vt::SendMenu(win, ID_READONLY);
+            EXPECT_TRUE(ed->Modified());
 
-    vt::SendMenu(win, wxID_UNDO);
-    EXPECT_EQ(ed->GetText(), wxT("kept on disk+"));
-    EXPECT_TRUE(ed->Modified());
-    EXPECT_EQ(ed->GetFilename(), wxEmptyString);
-}
+            if (c.answer == ESCAPE_KEY)
+                AnswerTheRealDialog([&] { vt::SendMenu(win, wxID_CLOSE); },
+                                    {[](wxUIActionSimulator& sim) { sim.Char(WXK_ESCAPE); }});
+            else
+                wxTEST_DIALOG(vt::SendMenu(win, wxID_CLOSE),
+                              AskSave(c.answer == YES ? wxID_YES : c.answer == NO ? wxID_NO : wxID_CANCEL));
+            EXPECT_EQ(vt::ReadFile(path), c.onDisk);
+            EXPECT_EQ(ed->GetText(), c.closed ? wxString() : wxString(wxT("abc+")));
+            EXPECT_EQ(ed->GetFilename(), c.closed ? wxString() : wxString(path));
+            EXPECT_EQ(ed->Modified(), !c.closed);
+            EXPECT_EQ(ed->GetReadOnly(), readOnly);
+            EXPECT_EQ(field->GetValue(), wxString(path));
 
-TEST_F(FileCommandsTest, CloseAnsweredYesSavesFirst)
-{
-    const std::string path = LoadAndChange("y.ck", "abc");
-    wxTEST_DIALOG(vt::SendMenu(win, wxID_CLOSE), AskSave(wxID_YES));
-    EXPECT_EQ(vt::ReadFile(path), "abc+");
-    EXPECT_EQ(ed->GetText(), wxEmptyString);
-    EXPECT_EQ(ed->GetFilename(), wxEmptyString);
+            ed->SetReadOnly(false);
+            if (c.closed) {
+                vt::SendMenu(win, wxID_UNDO);
+                EXPECT_EQ(ed->GetText(), wxT("abc+"));
+                EXPECT_TRUE(ed->Modified());
+                EXPECT_EQ(ed->GetFilename(), wxEmptyString);
+            }
+        }
+    }
 
-    // An unmodified text closes without a question.
-    win->FileOpen(path);
-    vt::SendMenu(win, wxID_CLOSE);
-    EXPECT_EQ(ed->GetText(), wxEmptyString);
+    // An unmodified text closes without a question, also in read-only mode.
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "unmodified, read-only" : "unmodified");
+        win->FileOpen(vt::WriteFile(dir + "/u.ck", "abc"));
+        ed->SetReadOnly(readOnly);
+        vt::SendMenu(win, wxID_CLOSE);
+        EXPECT_EQ(ed->GetText(), wxEmptyString);
+        EXPECT_EQ(ed->GetFilename(), wxEmptyString);
+        ed->SetReadOnly(false);
+    }
 }
 
 TEST_F(FileCommandsTest, CloseYesWithTheNameDialogCancelledKeepsTheText)
@@ -397,16 +455,6 @@ TEST_F(FileCommandsTest, CloseYesWithTheNameDialogCancelledKeepsTheText)
     EXPECT_EQ(ed->GetText(), wxT("no name yet"));
     EXPECT_EQ(ed->GetFilename(), wxEmptyString);
     EXPECT_TRUE(ed->Modified());
-}
-
-TEST_F(FileCommandsTest, CloseInReadOnlyModeAsksNothingAndKeepsTheText)
-{
-    const std::string path = LoadAndChange("r.ck", "locked");
-    vt::SendMenu(win, ID_READONLY);
-    vt::SendMenu(win, wxID_CLOSE);
-    EXPECT_EQ(ed->GetFilename(), wxEmptyString);
-    EXPECT_EQ(ed->GetText(), wxT("locked+"));
-    EXPECT_EQ(vt::ReadFile(path), "locked");
 }
 
 // Targets that cannot take the text: the save fails, the text stays
