@@ -35,7 +35,9 @@ void OSCWindow::OnFileSaveAs(wxCommandEvent&)
                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition);
     if (dlg.ShowModal() != wxID_OK)
         return;
-    m_edit->SaveFile(dlg.GetPath());
+    // The editor edits the new file from now on, as after an open.
+    if (m_edit->SaveFile(dlg.GetPath()))
+        chuckFileName->SetValue(m_edit->GetFilename());
 }
 
 void OSCWindow::OnFileClose(wxCommandEvent&)

@@ -134,7 +134,12 @@ bool Edit::SaveFile()
 
 bool Edit::SaveFile(const wxString& filename)
 {
-    return WriteFile(filename);
+    // The text now belongs to the file it was written to: a later save must
+    // not put the edits meant for it over the earlier file.
+    if (!WriteFile(filename))
+        return false;
+    m_filename = filename;
+    return true;
 }
 
 bool Edit::WriteFile(const wxString& filename)

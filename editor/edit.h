@@ -97,6 +97,8 @@ public:
     bool LoadFile();
     bool LoadFile(const wxString& filename);
     bool SaveFile();
+    // Writes the text to `filename`, which then is the editor's file name
+    // (unchanged when the write fails).
     bool SaveFile(const wxString& filename);
     // Whether the text differs from its last save, read-only or not.
     bool Modified();

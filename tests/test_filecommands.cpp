@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -329,9 +330,10 @@ TEST_F(FileCommandsTest, SaveWithoutANameAsksForOneAndKeepsIt)
 
 // Saving under another name, by the editor's save with a name or by
 // File > Save as: written whether or not the text is modified, also in
-// read-only mode; the editor's file name and the field stay, and a later
-// Save writes to the old name only after the next change.
-TEST_F(FileCommandsTest, SaveUnderANameKeepsTheFileName)
+// read-only mode. The editor then edits the new file, and the field shows
+// it after Save as: the next change and Save go to the new file, and the
+// original keeps what it had. A cancelled Save as changes neither.
+TEST_F(FileCommandsTest, SaveAsThenSaveWritesTheNewFile)
 {
     struct Case {
         const char* what;
@@ -349,15 +351,15 @@ TEST_F(FileCommandsTest, SaveUnderANameKeepsTheFileName)
     const std::string copy = dir + "/copy.ck";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        wxRemoveFile(copy);
+        std::remove(copy.c_str());
         const std::string old = vt::WriteFile(dir + "/old.ck", "text");
         win->FileOpen(old);
         field->SetValue(wxT("field"));
         if (c.change)
-            ed->AppendText(wxT(" more"));
+            ed->AppendText(wxT(" x"));
         if (c.readOnly)
             vt::SendMenu(win, ID_READONLY);
-        const std::string text = c.change ? "text more" : "text";
+        const std::string text = c.change ? "text x" : "text";
 
         if (!c.menu)
             EXPECT_TRUE(ed->SaveFile(wxString(copy)));
@@ -367,18 +369,17 @@ TEST_F(FileCommandsTest, SaveUnderANameKeepsTheFileName)
                                      c.cancel ? wxID_CANCEL : wxID_OK));
         if (c.readOnly)
             vt::SendMenu(win, ID_READONLY);
-        EXPECT_EQ(vt::ReadFile(copy), c.cancel ? "" : text);
-        EXPECT_EQ(ed->GetFilename(), wxString(old));
-        EXPECT_EQ(field->GetValue(), wxT("field"));
-        EXPECT_EQ(ed->Modified(), c.cancel);
+        const bool saved = !c.cancel;
+        EXPECT_EQ(vt::ReadFile(copy), saved ? text : "");
+        EXPECT_EQ(ed->GetFilename(), wxString(saved ? copy : old));
+        EXPECT_EQ(field->GetValue(), c.menu && saved ? wxString(copy) : wxString(wxT("field")));
+        EXPECT_EQ(ed->Modified(), c.cancel && c.change);
 
-        // Save goes to the editor's own name, and only with a change to save.
+        // The next change and Save go to the editor's file.
+        ed->AppendText(wxT(" y"));
         vt::SendMenu(win, wxID_SAVE);
-        EXPECT_EQ(vt::ReadFile(old), c.cancel ? text : "text");
-        ed->AppendText(wxT("!"));
-        vt::SendMenu(win, wxID_SAVE);
-        EXPECT_EQ(vt::ReadFile(old), text + "!");
-        EXPECT_EQ(vt::ReadFile(copy), c.cancel ? "" : text);
+        EXPECT_EQ(vt::ReadFile(saved ? copy : old), text + " y");
+        EXPECT_EQ(vt::ReadFile(saved ? old : copy), saved ? "text" : "");
     }
 }
 
@@ -487,9 +488,13 @@ TEST_F(FileCommandsTest, AFailedWriteLosesNothing)
     }
     EXPECT_EQ(vt::ReadFile(plain), "x");
 
-    // Save as to a target that fails leaves the text modified too.
+    // Save as to a target that fails leaves the text modified too, under
+    // its old name, and the field as it was.
     ed->SetFilename(wxString(dir + "/fine.ck"));
+    field->SetValue(wxT("field"));
     wxTEST_DIALOG(vt::SendMenu(win, wxID_SAVEAS),
                   ExpectFile(wxT("Save file"), kSaveStyle, wxT("/dev/full")));
     EXPECT_TRUE(ed->Modified());
+    EXPECT_EQ(ed->GetFilename(), wxString(dir + "/fine.ck"));
+    EXPECT_EQ(field->GetValue(), wxT("field"));
 }
