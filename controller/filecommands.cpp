@@ -15,9 +15,10 @@ void OSCWindow::OnFileOpen(wxCommandEvent&)
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR, wxDefaultPosition);
     if (dlg.ShowModal() != wxID_OK)
         return;
-    FileOpen(dlg.GetPath());
-    // The editor holds the normalised full path after the load.
-    chuckFileName->SetValue(m_edit->GetFilename());
+    // The editor holds the normalised full path after the load; a file that
+    // could not be read changed nothing.
+    if (FileOpen(dlg.GetPath()))
+        chuckFileName->SetValue(m_edit->GetFilename());
 }
 
 void OSCWindow::OnFileSave(wxCommandEvent&)

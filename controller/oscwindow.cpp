@@ -248,7 +248,7 @@ void OSCWindow::createEditTab()
     topsizer->SetSizeHints(this);
 }
 
-void OSCWindow::FileOpen(wxString fname)
+bool OSCWindow::FileOpen(wxString fname)
 {
     wxFileName w(fname, wxPATH_NATIVE);
     // Every normalisation but the letter case.
@@ -256,7 +256,7 @@ void OSCWindow::FileOpen(wxString fname)
                     | wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT,
                 wxEmptyString);
     fname = w.GetFullPath();
-    m_edit->LoadFile(fname);
+    return m_edit->LoadFile(fname);
 }
 
 void OSCWindow::OnEdit(wxCommandEvent& event)

@@ -36,7 +36,7 @@ public:
 
     void createControls();
     void createEditTab();
-    void FileOpen(wxString fname);
+    bool FileOpen(wxString fname);
 
     // menu commands
     void OnAbout(wxCommandEvent& event);

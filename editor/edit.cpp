@@ -5,6 +5,9 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
 #include <string>
 
@@ -67,10 +70,47 @@ Edit::Edit(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& si
 
 Edit::~Edit() = default;
 
+namespace {
+
+// The bytes of `path` for the editor; a name that names nothing yet is a new,
+// empty text. False, with the reason in the toolkit's log, when the file
+// cannot be read or is too large for the control.
+bool ReadForEditing(const wxString& path, std::string& bytes)
+{
+    bytes.clear();
+    struct stat st;
+    if (::stat(path.fn_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return true;
+        wxLogSysError(wxT("Cannot open file '%s'"), path);
+        return false;
+    }
+    // Only regular files are read: a folder's or a device's size is not its
+    // content's, and a pipe would block.
+    if (!S_ISREG(st.st_mode))
+        return true;
+    // Checked before the read and again after it, as the file may grow.
+    if (st.st_size <= INT_MAX && !ReadFileBytes(path, bytes))
+        return false;
+    if (st.st_size > INT_MAX || bytes.size() > INT_MAX) {
+        bytes.clear();
+        wxLogError(wxT("File '%s' is too large to edit."), path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Edit::LoadFile(const wxString& filename)
 {
-    if (!filename.IsEmpty())
-        m_filename = filename;
+    const wxString name = filename.IsEmpty() ? m_filename : filename;
+    // A file that cannot be read leaves the text, its name, its modified
+    // state and its language as they were.
+    std::string bytes;
+    if (!ReadForEditing(name, bytes))
+        return false;
+    m_filename = name;
     // A read-only text would refuse the load and stay on screen under the
     // new file's name, where a later save would write it over that file.
     const bool readOnly = GetReadOnly();
@@ -80,22 +120,14 @@ bool Edit::LoadFile(const wxString& filename)
     const int mask = GetModEventMask();
     SetModEventMask(0);
     ClearAll();
-    // Only regular files are read: a folder's or a device's size is not its
-    // content's, and a pipe would block.
-    std::string bytes;
-    if (wxFileName::Exists(m_filename, wxFILE_EXISTS_REGULAR) && ReadFileBytes(m_filename, bytes)) {
-        if (bytes.size() > INT_MAX) {
-            wxLogError(wxT("File '%s' is too large to edit."), m_filename);
-        } else {
-            // New lines follow the file's first line end.
-            const size_t lf = bytes.find('\n');
-            if (lf != std::string::npos)
-                SetEOLMode(lf > 0 && bytes[lf - 1] == '\r' ? wxSTC_EOL_CRLF : wxSTC_EOL_LF);
-            // The bytes as they are, NULs and bytes that are not UTF-8
-            // included; appending leaves the caret at the start.
-            AppendTextRaw(bytes.data(), static_cast<int>(bytes.size()));
-        }
-    }
+    // New lines follow the file's first line end.
+    const size_t lf = bytes.find('\n');
+    if (lf != std::string::npos)
+        SetEOLMode(lf > 0 && bytes[lf - 1] == '\r' ? wxSTC_EOL_CRLF : wxSTC_EOL_LF);
+    // The bytes as they are, NULs and bytes that are not UTF-8 included;
+    // appending leaves the caret at the start.
+    if (!bytes.empty())
+        AppendTextRaw(bytes.data(), static_cast<int>(bytes.size()));
     SetModEventMask(mask);
     EmptyUndoBuffer();
 
@@ -107,14 +139,16 @@ bool Edit::LoadFile(const wxString& filename)
 
 bool Edit::LoadFile()
 {
-    if (m_filename.IsEmpty()) {
+    wxString name = m_filename;
+    if (name.IsEmpty()) {
         wxFileDialog dlg(this, wxT("Open file"), wxEmptyString, wxEmptyString, wxT("Any file (*)|*"),
                          wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR);
         if (dlg.ShowModal() != wxID_OK)
             return false;
-        m_filename = dlg.GetPath();
+        // The chosen name becomes the editor's only once its file is read.
+        name = dlg.GetPath();
     }
-    return LoadFile(m_filename);
+    return LoadFile(name);
 }
 
 bool Edit::SaveFile()

@@ -93,7 +93,8 @@ public:
     wxString DeterminePrefs(const wxString& filename);
     bool InitializePrefs(const wxString& name);
 
-    // files
+    // files; a load that cannot read its file returns false and changes
+    // nothing.
     bool LoadFile();
     bool LoadFile(const wxString& filename);
     bool SaveFile();

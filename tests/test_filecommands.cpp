@@ -4,6 +4,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
@@ -11,8 +12,11 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -116,6 +120,42 @@ protected:
         return wxID_NONE;
     }
     void Exit(wxDialog*) override {}
+};
+
+// What the toolkit's log says while it is active.
+class LogText : public wxLog {
+public:
+    LogText() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~LogText() override { wxLog::SetActiveTarget(m_previous); }
+    std::string text;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override { text += msg.utf8_string() + "\n"; }
+
+private:
+    wxLog* m_previous;
+};
+
+// The process acts as `user` for this scope: its effective ids decide, and
+// root's capabilities go with them. All threads switch, so that none that
+// the toolkit starts meanwhile stays behind as that user.
+class ActAs {
+public:
+    explicit ActAs(const vt::User& user) : m_uid(geteuid()), m_gid(getegid())
+    {
+        m_active = setegid(user.gid) == 0 && seteuid(user.uid) == 0;
+    }
+    ~ActAs()
+    {
+        if (seteuid(m_uid) != 0 || setegid(m_gid) != 0)
+            ADD_FAILURE() << "cannot return to uid " << m_uid;
+    }
+    bool active() const { return m_active; }
+
+private:
+    uid_t m_uid;
+    gid_t m_gid;
+    bool m_active = false;
 };
 
 class FileCommandsTest : public vt::WindowTest {
@@ -228,6 +268,64 @@ TEST_F(FileCommandsTest, OpenThroughTheRealDialogMovesTheWorkingDirectory)
     EXPECT_EQ(field->GetValue(), wxString(path));
     EXPECT_EQ(wxGetCwd(), wxString(dir + "/songs"));
     wxSetWorkingDirectory(before);
+}
+
+// A file that cannot be read changes nothing: the editor keeps its text,
+// its name, its modified state and its language, the field keeps its text,
+// the log says why, and the next Save writes the text where it belongs.
+TEST_F(FileCommandsTest, AFailedOpenChangesNothing)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    const vt::User user {1001, 1001, {}};
+    // The toolkit's file dialog wants this folder and would fail to make it.
+    wxFileName::Mkdir(wxGetHomeDir() + "/.local/share", 0755, wxPATH_MKDIR_FULL);
+    const std::string shared = vt::SharedDir();
+    const std::string locked = vt::WriteFile(shared + "/locked.py", "# not for your eyes\n");
+    ASSERT_EQ(chown(locked.c_str(), user.uid, user.gid), 0);
+    ASSERT_EQ(chmod(locked.c_str(), 0222), 0);
+    // Sparse: its size says too large before anything is read.
+    const std::string huge = shared + "/huge.cpp";
+    ASSERT_EQ(truncate(vt::WriteFile(huge, "").c_str(), off_t(INT_MAX) + 1), 0);
+
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a write-only file of the user's", locked, "Permission denied"},
+        {"a file too large to edit", huge, "too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string mine = LoadAndChange("mine.ck", "// my song");
+        field->SetValue(wxT("field"));
+        const LanguageInfo* language = ed->GetLanguageInfo();
+        ASSERT_STREQ(language->name, wxT("ChucK"));
+        LogText log;
+        {
+            ActAs asUser(user);
+            ASSERT_TRUE(asUser.active());
+            ASSERT_LT(open(locked.c_str(), O_RDONLY), 0) << "the file must be unreadable";
+            wxTEST_DIALOG(vt::SendMenu(win, wxID_OPEN), ExpectFile(wxT("Open file"), kOpenStyle, wxString(c.path)));
+        }
+        EXPECT_NE(log.text.find(c.path), std::string::npos) << log.text;
+        EXPECT_NE(log.text.find(c.said), std::string::npos) << log.text;
+        EXPECT_EQ(ed->GetText(), wxT("// my song+"));
+        EXPECT_EQ(ed->GetFilename(), wxString(mine));
+        EXPECT_TRUE(ed->Modified());
+        EXPECT_EQ(ed->GetLanguageInfo(), language);
+        EXPECT_EQ(field->GetValue(), wxT("field"));
+
+        vt::SendMenu(win, wxID_SAVE);
+        EXPECT_EQ(vt::ReadFile(mine), "// my song+");
+    }
+    EXPECT_EQ(vt::ReadFile(locked), "# not for your eyes\n");
+    struct stat st;
+    ASSERT_EQ(stat(huge.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, off_t(INT_MAX) + 1);
+    EXPECT_EQ(st.st_blocks, 0);
 }
 
 TEST_F(FileCommandsTest, SaveWritesOnlyAModifiedText)
