@@ -185,6 +185,7 @@ OSCWindow::OSCWindow()
     SetStatusText(wxT("Welcome to Vardle!"), 0);
 
     createControls();
+    m_edit->ReleaseMenuKeys(menuBar);
 
     if (!last_chuck_file.IsEmpty())
         FileOpen(last_chuck_file);

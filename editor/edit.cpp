@@ -4,11 +4,13 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
+#include <memory>
 #include <string>
 
 #include "files/filebytes.h"
@@ -192,4 +194,70 @@ bool Edit::Modified()
     // Read-only mode locks editing, not saving: changes made before it
     // still wait to be saved.
     return GetModify();
+}
+
+namespace {
+
+// The control's own code of a key that the toolkit names otherwise; other
+// codes (letters in upper case, function keys) are the same in both.
+int ControlKeyCode(int code)
+{
+    static const struct {
+        int toolkit, control;
+    } keys[] = {
+        {WXK_DOWN, wxSTC_KEY_DOWN},         {WXK_UP, wxSTC_KEY_UP},
+        {WXK_LEFT, wxSTC_KEY_LEFT},         {WXK_RIGHT, wxSTC_KEY_RIGHT},
+        {WXK_HOME, wxSTC_KEY_HOME},         {WXK_END, wxSTC_KEY_END},
+        {WXK_PAGEUP, wxSTC_KEY_PRIOR},      {WXK_PAGEDOWN, wxSTC_KEY_NEXT},
+        {WXK_DELETE, wxSTC_KEY_DELETE},     {WXK_INSERT, wxSTC_KEY_INSERT},
+        {WXK_ESCAPE, wxSTC_KEY_ESCAPE},     {WXK_BACK, wxSTC_KEY_BACK},
+        {WXK_TAB, wxSTC_KEY_TAB},           {WXK_RETURN, wxSTC_KEY_RETURN},
+        {WXK_ADD, wxSTC_KEY_ADD},           {WXK_NUMPAD_ADD, wxSTC_KEY_ADD},
+        {WXK_SUBTRACT, wxSTC_KEY_SUBTRACT}, {WXK_NUMPAD_SUBTRACT, wxSTC_KEY_SUBTRACT},
+        {WXK_DIVIDE, wxSTC_KEY_DIVIDE},     {WXK_NUMPAD_DIVIDE, wxSTC_KEY_DIVIDE},
+        {WXK_WINDOWS_LEFT, wxSTC_KEY_WIN},  {WXK_WINDOWS_RIGHT, wxSTC_KEY_RWIN},
+        {WXK_WINDOWS_MENU, wxSTC_KEY_MENU},
+    };
+    for (const auto& k : keys)
+        if (k.toolkit == code)
+            return k.control;
+    return code;
+}
+
+}  // namespace
+
+void Edit::ReleaseMenuKeys(const wxMenu* menu)
+{
+    for (const wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSubMenu())
+            ReleaseMenuKeys(item->GetSubMenu());
+        const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (!accel)
+            continue;
+        const int flags = accel->GetFlags();
+        const int code = accel->GetKeyCode();
+        // Left to the control, a key with a character code and neither Ctrl
+        // nor Alt (Delete) would be typed into the text as that character;
+        // such a key keeps its binding, which for Delete is the same Clear
+        // that the Edit menu's Delete runs.
+        if (!(flags & (wxACCEL_CTRL | wxACCEL_ALT)) && code < WXK_START)
+            continue;
+        int modifiers = 0;
+        if (flags & wxACCEL_SHIFT)
+            modifiers |= wxSTC_KEYMOD_SHIFT;
+        if (flags & wxACCEL_CTRL)
+            modifiers |= wxSTC_KEYMOD_CTRL;
+        if (flags & wxACCEL_ALT)
+            modifiers |= wxSTC_KEYMOD_ALT;
+        // CmdKeyClear would bind the key to the control's do-nothing command,
+        // which still takes it. Command 0 is what the key map reports for a
+        // key it does not know, so the key goes on to the menu.
+        CmdKeyAssign(ControlKeyCode(code), modifiers, 0);
+    }
+}
+
+void Edit::ReleaseMenuKeys(const wxMenuBar* bar)
+{
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        ReleaseMenuKeys(bar->GetMenu(i));
 }

@@ -6,6 +6,9 @@
 
 #include "editor/prefs.h"
 
+class wxMenu;
+class wxMenuBar;
+
 // Command identifiers shared by the main window's menus and the editor.
 enum {
     ID_PROPERTIES = wxID_HIGHEST,  // 5999
@@ -108,12 +111,18 @@ public:
 
     const LanguageInfo* GetLanguageInfo() { return m_language; }
 
+    // The control's key map acts before the menus' accelerators: every key
+    // that a menu shows as its accelerator is taken out of it, so that the
+    // key runs the menu's command. The control's other bindings stay.
+    void ReleaseMenuKeys(const wxMenuBar* bar);
+
     // Geometry the resize handler and the line-number toggle rely on.
     int GetLineNrMarginWidth() const { return m_LineNrMargin; }
     int GetFoldingMarginWidth() const { return m_FoldingMargin; }
 
 private:
     bool WriteFile(const wxString& filename);
+    void ReleaseMenuKeys(const wxMenu* menu);
 
     wxString m_filename;
     const LanguageInfo* m_language;

@@ -6,8 +6,11 @@
 #include <wx/dataobj.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/eventfilter.h>
+#include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -55,15 +58,18 @@ std::string Raw(Edit* ed)
     return std::string(buf.data(), buf.length());
 }
 
-// Records the menu commands that reach the frame.
+// Records the menu commands that reach the frame, and stops those in
+// `blocked` there.
 class MenuSpy : public wxEvtHandler {
 public:
     std::vector<int> ids;
+    std::set<int> blocked;
     bool TryBefore(wxEvent& event) override
     {
-        if (event.GetEventType() == wxEVT_COMMAND_MENU_SELECTED)
-            ids.push_back(event.GetId());
-        return false;
+        if (event.GetEventType() != wxEVT_COMMAND_MENU_SELECTED)
+            return false;
+        ids.push_back(event.GetId());
+        return blocked.count(event.GetId()) > 0;
     }
 };
 
@@ -329,6 +335,109 @@ TEST_F(EditCommandsTest, BackspaceStaysWithTheEditorAndIndentReduceDeletesBack)
     ed->GotoPos(8);
     vt::SendMenu(win, ID_INDENTRED);
     EXPECT_EQ(ed->GetText(), wxT("    x"));
+    win->PopEventHandler();
+}
+
+// Every shortcut that a menu shows, pressed in the editor, runs that menu's
+// command and not the editor's own binding for the key: the text changes
+// only where the command edits it.
+TEST_F(EditCommandsTest, EveryMenuShortcutRunsItsMenuCommand)
+{
+    const wxString text = wxT("one\nTWO\nthree\n");
+    struct Row {
+        int key;
+        int modifiers;
+        int command;        // 0: no command reaches the frame
+        const char* after;  // the text afterwards; null: unchanged
+    };
+    const Row rows[] = {
+        {'o', wxMOD_CONTROL, wxID_OPEN, nullptr},
+        {'s', wxMOD_CONTROL, wxID_SAVE, nullptr},
+        {'s', wxMOD_CONTROL | wxMOD_SHIFT, wxID_SAVEAS, nullptr},
+        {'w', wxMOD_CONTROL, wxID_CLOSE, ""},
+        {'p', wxMOD_CONTROL | wxMOD_SHIFT, wxID_PREVIEW, nullptr},
+        {'p', wxMOD_CONTROL, wxID_PRINT, nullptr},
+        {'x', wxMOD_ALT, wxID_EXIT, nullptr},
+        {'z', wxMOD_CONTROL, wxID_UNDO, nullptr},
+        {'z', wxMOD_CONTROL | wxMOD_SHIFT, wxID_REDO, nullptr},
+        {'x', wxMOD_CONTROL, wxID_CUT, "one\nO\nthree\n"},
+        {'c', wxMOD_CONTROL, wxID_COPY, nullptr},
+        {'v', wxMOD_CONTROL, wxID_PASTE, "one\nclipO\nthree\n"},
+        // Left to the editor, Delete would be typed as a character; its own
+        // binding runs the same Clear as the menu's.
+        {WXK_DELETE, 0, 0, "one\nO\nthree\n"},
+        {'f', wxMOD_CONTROL, 0, nullptr},  // disabled items
+        {WXK_F3, 0, 0, nullptr},
+        {'h', wxMOD_CONTROL, 0, nullptr},
+        {WXK_F4, wxMOD_SHIFT, 0, nullptr},
+        {'g', wxMOD_CONTROL, 0, nullptr},
+        {'m', wxMOD_CONTROL, ID_BRACEMATCH, nullptr},
+        {'a', wxMOD_CONTROL, wxID_SELECTALL, nullptr},
+        {'l', wxMOD_CONTROL, ID_SELECTLINE, nullptr},
+        {'t', wxMOD_CONTROL, ID_FOLDTOGGLE, nullptr},
+        {WXK_INSERT, 0, ID_OVERTYPE, nullptr},
+        {'u', wxMOD_CONTROL, ID_WRAPMODEON, nullptr},
+        {WXK_TAB, wxMOD_CONTROL, 0, nullptr},  // the Window menu does nothing
+        {WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT, 0, nullptr},
+        {WXK_F1, 0, wxID_ABOUT, nullptr},
+    };
+
+    // The table holds every accelerator of the menus, which name letters in
+    // upper case.
+    const auto accelKey = [](int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; };
+    std::set<std::pair<int, int>> pressed;
+    for (const Row& r : rows)
+        pressed.emplace(accelKey(r.key), r.modifiers);
+    std::function<void(wxMenu*)> check = [&](wxMenu* menu) {
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSubMenu())
+                check(item->GetSubMenu());
+            std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+            if (accel)
+                EXPECT_EQ(pressed.count({accel->GetKeyCode(), accel->GetFlags()}), 1u) << accel->ToString();
+        }
+    };
+    for (size_t m = 0; m < win->GetMenuBar()->GetMenuCount(); ++m)
+        check(win->GetMenuBar()->GetMenu(m));
+
+    MenuSpy spy;
+    // Dialogs and the end of the run are not this test's business.
+    spy.blocked = {wxID_OPEN, wxID_SAVEAS, wxID_PREVIEW, wxID_PRINT, wxID_EXIT, wxID_ABOUT};
+    win->PushEventHandler(&spy);
+    // A key is done with once it is released, wherever the focus went.
+    struct KeysUp : wxEventFilter {
+        int count = 0;
+        int FilterEvent(wxEvent& e) override
+        {
+            count += e.GetEventType() == wxEVT_KEY_UP;
+            return Event_Skip;
+        }
+    } keysUp;
+    wxEvtHandler::AddFilter(&keysUp);
+    wxUIActionSimulator sim;
+    for (const Row& r : rows) {
+        wxAcceleratorEntry accel(r.modifiers, accelKey(r.key));
+        SCOPED_TRACE(accel.ToString().utf8_string());
+        ed->SetText(text);
+        ed->EmptyUndoBuffer();
+        ed->SetSavePoint();
+        ed->SetSelection(4, 6);
+        SetClipboardText(wxT("clip"));
+        if (ed->FindFocus() != ed)
+            FocusEditor();
+        spy.ids.clear();
+        const int before = keysUp.count;
+        sim.Char(r.key, r.modifiers);
+        vt::PumpUntil([&] { return keysUp.count > before; }, 2000);
+        if (r.command)
+            vt::PumpUntil([&] { return !spy.ids.empty(); }, 2000);
+        Pump(30);
+        EXPECT_EQ(spy.ids, r.command ? std::vector<int> {r.command} : std::vector<int> {});
+        EXPECT_EQ(ed->GetText(), r.after ? wxString(r.after) : text);
+        ed->SetOvertype(false);
+        ed->SetWrapMode(wxSTC_WRAP_NONE);
+    }
+    wxEvtHandler::RemoveFilter(&keysUp);
     win->PopEventHandler();
 }
 
