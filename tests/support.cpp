@@ -123,6 +123,23 @@ void WindowTest::TearDown()
     win = nullptr;
 }
 
+void SendingWindowTest::SetUp()
+{
+    savedHost = OSCWindow::osc_adress;
+    savedPort = OSCWindow::osc_port;
+    WindowTest::SetUp();
+    ASSERT_TRUE(rx.bound());
+    OSCWindow::osc_adress = wxT("127.0.0.1");
+    OSCWindow::osc_port = rx.port();
+}
+
+void SendingWindowTest::TearDown()
+{
+    WindowTest::TearDown();
+    OSCWindow::osc_adress = savedHost;
+    OSCWindow::osc_port = savedPort;
+}
+
 void EditorTest::SetUp()
 {
     frame = new wxFrame(nullptr, wxID_ANY, "editor test");

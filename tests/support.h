@@ -115,6 +115,19 @@ private:
     bool bound_ = false;
 };
 
+// The main window with its OSC values sent to a receiver of the test's own;
+// the host and port settings are put back afterwards.
+class SendingWindowTest : public WindowTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    UdpReceiver rx;
+
+private:
+    wxString savedHost;
+    long savedPort = 0;
+};
+
 // A fresh empty folder under the test HOME, removed by the caller or at exit.
 std::string TempDir();
 

@@ -204,28 +204,7 @@ TEST_F(ControllerTabTest, ControlsGetKindIdentifiersLabelsAndStartValues)
 }
 
 // A tab whose controls send to a receiver of the test's own.
-class RoutedTabTest : public vt::WindowTest {
-protected:
-    void SetUp() override
-    {
-        savedHost = OSCWindow::osc_adress;
-        savedPort = OSCWindow::osc_port;
-        vt::WindowTest::SetUp();
-        ASSERT_TRUE(rx.bound());
-        OSCWindow::osc_adress = wxT("127.0.0.1");
-        OSCWindow::osc_port = rx.port();
-    }
-    void TearDown() override
-    {
-        vt::WindowTest::TearDown();
-        OSCWindow::osc_adress = savedHost;
-        OSCWindow::osc_port = savedPort;
-    }
-
-    vt::UdpReceiver rx;
-    wxString savedHost;
-    long savedPort = 0;
-};
+using RoutedTabTest = vt::SendingWindowTest;
 
 // Every control of a kind's block sends through real input, the last as the
 // first; a control past the block is greyed and the status line says why.

@@ -88,23 +88,12 @@ std::string Hex(const std::string& s)
     return out;
 }
 
-class OscOutputTest : public vt::WindowTest {
+class OscOutputTest : public vt::SendingWindowTest {
 protected:
     void SetUp() override
     {
-        savedHost = OSCWindow::osc_adress;
-        savedPort = OSCWindow::osc_port;
-        vt::WindowTest::SetUp();
-        ASSERT_TRUE(rx.bound());
-        OSCWindow::osc_adress = wxT("127.0.0.1");
-        OSCWindow::osc_port = rx.port();
+        vt::SendingWindowTest::SetUp();
         panel = new wxPanel(win, wxID_ANY, wxPoint(0, 0), wxSize(400, 400));
-    }
-    void TearDown() override
-    {
-        vt::WindowTest::TearDown();
-        OSCWindow::osc_adress = savedHost;
-        OSCWindow::osc_port = savedPort;
     }
 
     std::string Status() const { return Text(win->GetStatusBar()->GetStatusText(0)); }
@@ -129,10 +118,7 @@ protected:
         toggle->GetEventHandler()->ProcessEvent(ev);
     }
 
-    Receiver rx;
     wxPanel* panel = nullptr;
-    wxString savedHost;
-    long savedPort = 0;
 };
 
 }  // namespace
