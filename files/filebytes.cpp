@@ -1,6 +1,7 @@
 #include "files/filebytes.h"
 
 #include <wx/file.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 
 #include <fcntl.h>
@@ -87,6 +88,17 @@ bool CloseReporting(int fd, bool ok)
     return ok;
 }
 
+wxString Size(uint64_t bytes)
+{
+    return wxFileName::GetHumanReadableSize(wxULongLong(bytes), wxT("0 bytes"));
+}
+
+// Every refusal names the file and says why, in plain words.
+void Refuse(const wxString& name, const wxString& why)
+{
+    wxLogError(wxT("can't write '%s': %s"), name, why);
+}
+
 // File systems that write every change to new blocks: there an overwrite
 // needs as much free room as it writes, and a reservation over blocks the
 // file already has takes none.
@@ -105,11 +117,13 @@ bool WritesElsewhere(int fd)
     return false;
 }
 
-bool HasRoomFor(int fd, size_t size)
+// The free room the system reports for the disk of `fd`; unknown is no limit.
+uint64_t FreeRoom(int fd)
 {
     struct statfs fs;
-    return ::fstatfs(fd, &fs) != 0 ||
-           static_cast<uint64_t>(fs.f_bavail) * static_cast<uint64_t>(fs.f_bsize) >= size;
+    if (::fstatfs(fd, &fs) != 0)
+        return UINT64_MAX;
+    return static_cast<uint64_t>(fs.f_bavail) * static_cast<uint64_t>(fs.f_bsize);
 }
 
 using Ranges = std::vector<std::pair<off_t, off_t>>;
@@ -145,15 +159,25 @@ void GiveBack(int fd, off_t length, const Ranges& holes)
     errno = err;
 }
 
-// Reserves room for `size` bytes in the regular file `fd` (whose status is
-// `st`), so that writing them cannot meet a full disk or quota halfway.
-// False with errno set when there is no room; the disk is then as it was.
-bool Reserve(int fd, const struct stat& st, size_t size)
+// Makes sure that writing `size` bytes over the regular file `fd` (whose
+// status is `st`) cannot meet a full disk or quota halfway. False, with
+// `why` said, when there is no room; the disk is then as it was.
+bool Reserve(int fd, const struct stat& st, size_t size, wxString& why)
 {
     if (size == 0)
         return true;
-    if (WritesElsewhere(fd) && !HasRoomFor(fd, size)) {
-        errno = ENOSPC;
+    if (WritesElsewhere(fd)) {
+        // No reservation there: it would hold nothing, and btrfs writes
+        // reserved blocks raw, uncompressed. Data still waiting to be
+        // written has not taken its room yet, nor has a file just removed
+        // given its room back; both count once the disk is synced.
+        (void)::syncfs(fd);
+        const uint64_t free = FreeRoom(fd);
+        if (free >= size)
+            return true;
+        why = wxString::Format(wxT("the text needs %s of free room, as this file system writes a changed "
+                                   "file anew, and the disk has %s free"),
+                               Size(size), Size(free));
         return false;
     }
     const Ranges holes = Holes(fd, st.st_size, static_cast<off_t>(size), st.st_blksize);
@@ -164,8 +188,18 @@ bool Reserve(int fd, const struct stat& st, size_t size)
     // A file system that cannot reserve is written as it is.
     if (r == 0 || (errno != ENOSPC && errno != EDQUOT && errno != EFBIG))
         return true;
+    const int err = errno;
     // What the system reserved before it ran out stays taken otherwise.
     GiveBack(fd, st.st_size, holes);
+    if (err == EDQUOT)
+        why = wxString::Format(wxT("the text needs %s, more than the disk quota leaves"), Size(size));
+    else if (err == EFBIG)
+        why = wxString::Format(wxT("the text of %s is larger than this file system keeps in one file"),
+                               Size(size));
+    else
+        why = wxString::Format(wxT("the text needs %s, and the file's own room and the free room of its "
+                                   "disk hold %s"),
+                               Size(size), Size(static_cast<uint64_t>(st.st_blocks) * 512 + FreeRoom(fd)));
     return false;
 }
 
@@ -180,8 +214,8 @@ bool RestoreMode(int fd, mode_t mode)
            errno == EPERM;
 }
 
-// Writes the open file `fd` itself, from its start. Room for the new length
-// is reserved first: the file keeps its old content when the disk or the
+// Writes the open file `fd` itself, from its start, once the room for the
+// new length is sure: the file keeps its old content when the disk or the
 // quota cannot take the new one, because a write over blocks the file
 // already has needs no new ones (except where the file system writes
 // elsewhere; there the free room must hold the whole text).
@@ -189,21 +223,24 @@ bool WriteInPlace(int fd, const wxString& name, const char* data, size_t size)
 {
     struct stat st;
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    bool ok = !regular || Reserve(fd, st, size);
-    if (ok) {
-        ok = WriteAll(fd, data, size);
-        // Devices such as /dev/null can be neither cut nor synced; a file
-        // can, and the sync reports a write the disk did not take.
-        if (ok && regular)
-            ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0 && RestoreMode(fd, st.st_mode) &&
-                 ::fsync(fd) == 0;
-        struct stat now;
-        if (!ok && regular && ::fstat(fd, &now) == 0)
-            GiveBack(fd, now.st_size, Ranges());
+    wxString why;
+    if (regular && !Reserve(fd, st, size, why)) {
+        ::close(fd);
+        Refuse(name, why);
+        return false;
     }
+    bool ok = WriteAll(fd, data, size);
+    // Devices such as /dev/null can be neither cut nor synced; a file can,
+    // and the sync reports a write the disk did not take.
+    if (ok && regular)
+        ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0 && RestoreMode(fd, st.st_mode) &&
+             ::fsync(fd) == 0;
+    struct stat now;
+    if (!ok && regular && ::fstat(fd, &now) == 0)
+        GiveBack(fd, now.st_size, Ranges());
     ok = CloseReporting(fd, ok);
     if (!ok)
-        wxLogSysError(wxT("can't write file '%s'"), name);
+        Refuse(name, wxSysErrorMsgStr(errno));
     return ok;
 }
 
@@ -314,15 +351,25 @@ bool TakesText(const struct stat& st, const wxString& name)
 {
     if (S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))
         return true;
-    wxLogError(wxT("can't write file '%s': it is not a regular file"), name);
+    Refuse(name, wxT("it is not a regular file"));
     return false;
+}
+
+// Failures of the new file that leave the old one writable: no room for
+// it, or a folder that takes no new name (read-only, or closed to the
+// saver, with the file bind-mounted or writable in it).
+bool FileMayStillTakeIt(int err)
+{
+    return err == ENOSPC || err == EDQUOT || err == EROFS || err == EACCES || err == EPERM;
 }
 
 enum class Replace { done, failed, inPlace };
 
 // Writes the bytes to a temporary file beside `target` and renames it over
 // `target`. With `oldFd` (the old file, whose status is `old`) the new file
-// must first take over everything of the old one but its content.
+// must first take over everything of the old one but its content. Where
+// the new file cannot be made, filled or synced for the reasons above, or
+// cannot replace the old one, the old file is to be written in place.
 Replace ReplaceByRename(const std::string& target, const wxString& name, const char* data,
                         size_t size, int oldFd, const struct stat* old)
 {
@@ -331,9 +378,10 @@ Replace ReplaceByRename(const std::string& target, const wxString& name, const c
     std::string tmp;
     const int fd = CreateTemporary(target, old ? 0600 : 0666, tmp);
     if (fd < 0) {
-        if (errno == EACCES || errno == EPERM)
+        // Without an old file the create in place then says why.
+        if (FileMayStillTakeIt(errno))
             return Replace::inPlace;
-        wxLogSysError(wxT("can't create a temporary file beside '%s'"), name);
+        Refuse(name, wxT("no temporary file can be made beside it: ") + wxSysErrorMsgStr(errno));
         return Replace::failed;
     }
     if (old && !TakeOver(fd, oldFd, *old)) {
@@ -351,8 +399,16 @@ Replace ReplaceByRename(const std::string& target, const wxString& name, const c
     }
     ok = ok && ::fsync(fd) == 0;
     ok = CloseReporting(fd, ok);
-    const bool replaced = ok && ::rename(tmp.c_str(), target.c_str()) == 0;
-    if (replaced) {
+    if (!ok) {
+        const int err = errno;
+        // Removed first, so that the room it took is free for the old file.
+        ::unlink(tmp.c_str());
+        if (old && FileMayStillTakeIt(err))
+            return Replace::inPlace;
+        Refuse(name, wxSysErrorMsgStr(err));
+        return Replace::failed;
+    }
+    if (::rename(tmp.c_str(), target.c_str()) == 0) {
         // The rename itself reaches the disk with the folder.
         SyncFolder(target);
         return Replace::done;
@@ -363,32 +419,39 @@ Replace ReplaceByRename(const std::string& target, const wxString& name, const c
     // in a folder that takes new names but lets none be replaced (append-
     // only): such a file can still be written. A sticky folder refuses no
     // one here, as the saver took the file over and so owns it or is root.
-    if (ok && (err == EPERM || err == EACCES || err == EBUSY || err == EXDEV))
+    if (err == EPERM || err == EACCES || err == EBUSY || err == EXDEV)
         return Replace::inPlace;
-    wxLogSysError(err, wxT("can't write file '%s'"), name);
+    Refuse(name, wxSysErrorMsgStr(err));
     return Replace::failed;
 }
 
 }  // namespace
 
-std::string FollowLinks(std::string path, bool* refused)
+std::string FollowLinks(std::string path, wxString* refused)
 {
-    if (refused)
-        *refused = false;
+    // As many links in a row as the system follows.
+    const int most = 40;
+    wxString why;
     int hops = 0;
-    for (; hops < 40; ++hops) {
+    for (;; ++hops) {
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             break;
+        if (hops == most) {
+            why = wxString::Format(wxT("it is link %d in a row, and the system follows %d at most"), most + 1,
+                                   most);
+            break;
+        }
         if (!MayFollow(path, st)) {
-            if (refused)
-                *refused = true;
+            why = wxT("it is a link of another user in a folder that everyone may write into");
             break;
         }
         char target[PATH_MAX];
         const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
-        if (n <= 0 || static_cast<size_t>(n) >= sizeof target)
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof target) {
+            why = wxT("it is a link that cannot be read: ") + wxSysErrorMsgStr(n < 0 ? errno : ENAMETOOLONG);
             break;
+        }
         const std::string link(target, static_cast<size_t>(n));
         const size_t slash = path.rfind('/');
         if (link[0] == '/' || slash == std::string::npos)
@@ -396,6 +459,8 @@ std::string FollowLinks(std::string path, bool* refused)
         else
             path = path.substr(0, slash + 1) + link;
     }
+    if (refused)
+        *refused = why;
     if (hops == 0)
         return path;
     // `a/../b` where `a` is a link is not `b`: callers that tidy names as
@@ -413,20 +478,24 @@ std::string FollowLinks(std::string path, bool* refused)
 
 bool WriteFileBytes(const wxString& name, const char* data, size_t size)
 {
-    bool refused;
-    const std::string target = FollowLinks(std::string(name.fn_str()), &refused);
-    if (refused) {
-        wxLogSysError(EACCES, wxT("can't open file '%s'"), name);
+    wxString why;
+    const std::string target = FollowLinks(std::string(name.fn_str()), &why);
+    if (!why.empty()) {
+        const wxString hop(target.c_str(), *wxConvFileName);
+        if (hop == name)
+            Refuse(name, why);
+        else
+            wxLogError(wxT("can't write '%s', where '%s' leads: %s"), hop, name, why);
         return false;
     }
     if (target.empty()) {
-        wxLogSysError(ENOENT, wxT("can't open file '%s'"), name);
+        Refuse(name, wxSysErrorMsgStr(ENOENT));
         return false;
     }
     struct stat old;
     if (::stat(target.c_str(), &old) != 0) {
         if (errno != ENOENT) {
-            wxLogSysError(wxT("can't open file '%s'"), name);
+            Refuse(name, wxSysErrorMsgStr(errno));
             return false;
         }
         switch (ReplaceByRename(target, name, data, size, -1, nullptr)) {
@@ -441,7 +510,7 @@ bool WriteFileBytes(const wxString& name, const char* data, size_t size)
         // the open says so.
         const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
-            wxLogSysError(wxT("can't open file '%s'"), name);
+            Refuse(name, wxSysErrorMsgStr(errno));
             return false;
         }
         return WriteInPlace(fd, name, data, size);
@@ -455,7 +524,7 @@ bool WriteFileBytes(const wxString& name, const char* data, size_t size)
     // waiting, and without following a link put there since the walk.
     const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0 || ::fstat(fd, &old) != 0) {
-        wxLogSysError(wxT("can't open file '%s'"), name);
+        Refuse(name, wxSysErrorMsgStr(errno));
         if (fd >= 0)
             ::close(fd);
         return false;

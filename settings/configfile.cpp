@@ -145,18 +145,19 @@ ConfigFileTarget resolveConfigFile(const wxString& path)
         target.file = wxString(p.c_str(), *wxConvFileName);
         return target;
     }
-    p = FollowLinks(p);
+    // A link the walk stops at is named with the reason the save would give.
+    wxString refused;
+    p = FollowLinks(p, &refused);
     target.file = wxString(p.c_str(), *wxConvFileName);
+    if (!refused.empty()) {
+        target.usable = false;
+        target.why = refused;
+        return target;
+    }
 
     struct stat st;
     if (lstat(p.c_str(), &st) != 0)
         return target;  // not there yet: it is created at the first save
-    if (S_ISLNK(st.st_mode)) {
-        // A chain that does not end, or a link that cannot be read.
-        target.usable = false;
-        target.why = wxString::FromUTF8(std::strerror(stat(p.c_str(), &st) != 0 ? errno : ELOOP));
-        return target;
-    }
     if (!S_ISREG(st.st_mode)) {
         target.usable = false;
         target.why = wxT("not a regular file");

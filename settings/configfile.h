@@ -30,7 +30,8 @@ std::string configFileText(wxFileConfig& config, bool bom);
 
 // Where the configuration named `path` is read and written.
 struct ConfigFileTarget {
-    wxString file;   // absolute, the end of the chain of symbolic links; may not exist yet
+    wxString file;   // absolute, the end of the chain of symbolic links (or the link it
+                     // stops at, see FollowLinks); may not exist yet
     bool usable;     // false: neither read nor written
     bool exists;     // there is a file to read
     bool bom;        // the file starts with a UTF-8 byte-order mark

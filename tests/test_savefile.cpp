@@ -2,12 +2,15 @@
 // links, modes, owners and folders that take no new file.
 #include "tests/support.h"
 
+#include <wx/filename.h>
 #include <wx/frame.h>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/capability.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
 #include <linux/magic.h>
 #include <linux/userfaultfd.h>
 #include <poll.h>
@@ -30,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -145,6 +149,18 @@ bool DiskIs(const std::string& dir, unsigned long magic)
     return statfs(dir.c_str(), &fs) == 0 && static_cast<uint32_t>(fs.f_type) == static_cast<uint32_t>(magic);
 }
 
+// `size` bytes that no compression makes smaller.
+std::string Noise(size_t size)
+{
+    static std::mt19937_64 random {7};
+    std::string bytes(size, '\0');
+    for (size_t at = 0; at < size; at += 8) {
+        const uint64_t word = random();
+        memcpy(&bytes[at], &word, std::min<size_t>(8, size - at));
+    }
+    return bytes;
+}
+
 // Fills the disk that holds `dir`, or all of it but about `leave` bytes;
 // returns the filler's path.
 std::string FillDisk(const std::string& dir, uint64_t leave = 0)
@@ -152,14 +168,13 @@ std::string FillDisk(const std::string& dir, uint64_t leave = 0)
     const std::string filler = dir + "/filler";
     const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     EXPECT_GE(fd, 0);
-    const std::string block(4096, 'f');
     if (leave == 0) {
-        while (write(fd, block.data(), block.size()) > 0) {
+        while (write(fd, Noise(4096).data(), 4096) > 0) {
         }
         EXPECT_EQ(errno, ENOSPC);
     } else {
-        for (uint64_t left = FreeBytes(dir) - leave; left >= block.size(); left -= block.size())
-            if (write(fd, block.data(), block.size()) != ssize_t(block.size()))
+        for (uint64_t left = FreeBytes(dir) - leave; left >= 4096; left -= 4096)
+            if (write(fd, Noise(4096).data(), 4096) != 4096)
                 break;
     }
     close(fd);
@@ -231,9 +246,52 @@ TEST_F(SaveFileTest, ALinkStaysALinkAndItsTargetIsWritten)
     EXPECT_EQ(Entries(dir + "/sub"), (std::vector<std::string> {"deep.ck", "hop.ck", "new.ck", "up.ck"}));
 }
 
+// A chain of links is followed as far as the system follows one, 40 links
+// in a row. One more is refused, and no link of it becomes a file.
+TEST_F(SaveFileTest, AChainOfLinksEndsWhereTheSystemStops)
+{
+    vt::WriteFile(dir + "/end.ck", "old\n");
+    struct Row {
+        const char* what;
+        std::string name;  // the links are name0, name1, ...
+        int links;
+        std::string end;
+        bool saved;
+    } rows[] = {
+        {"40 links to a file", "a", 40, "end.ck", true},
+        {"41 links to a file", "b", 41, "end.ck", false},
+        {"41 links to no file", "c", 41, "new.ck", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto to = [&](int i) { return i + 1 < r.links ? r.name + std::to_string(i + 1) : r.end; };
+        for (int i = 0; i < r.links; ++i)
+            ASSERT_EQ(symlink(to(i).c_str(), (dir + "/" + r.name + std::to_string(i)).c_str()), 0);
+        const std::vector<std::string> names = Entries(dir);
+        const std::string before = vt::ReadFile(dir + "/end.ck"), text = std::string(r.what) + "\n";
+        bool saved;
+        wxString log;
+        {
+            vt::LogCapture capture;
+            saved = WriteFileBytes(wxString(dir + "/" + r.name + "0"), text.data(), text.size());
+            log = capture.text;
+        }
+        EXPECT_EQ(saved, r.saved) << log;
+        EXPECT_EQ(vt::ReadFile(dir + "/end.ck"), r.saved ? text : before);
+        if (!r.saved) {
+            EXPECT_TRUE(log.Contains("can't write '" + dir + "/" + r.name + "40', where")) << log;
+            EXPECT_TRUE(log.Contains("it is link 41 in a row, and the system follows 40 at most")) << log;
+        }
+        EXPECT_EQ(Entries(dir), names);
+        for (int i = 0; i < r.links; ++i)
+            EXPECT_EQ(LinkText(dir + "/" + r.name + std::to_string(i)), to(i)) << i;
+    }
+}
+
 // In a sticky folder that everyone may write into, a link leads a save only
 // where the system's own open would go: another user's link there is not
-// followed, on any hop of a chain, whatever the machine's setting.
+// followed, on any hop of a chain, whatever the machine's setting. One that
+// only its group may write into is no such folder.
 TEST(SaveFile, ALinkInASharedStickyFolderLeadsOnlyWhereTheSystemWould)
 {
     if (geteuid() != 0)
@@ -241,9 +299,10 @@ TEST(SaveFile, ALinkInASharedStickyFolderLeadsOnlyWhereTheSystemWould)
     const vt::User saver {1001, 1001, {}};
     const uid_t other = 1002, dropOwner = 1003;
     const std::string root = vt::SharedDir();
-    const std::string home = root + "/home", drop = root + "/drop", plain = root + "/plain";
+    const std::string home = root + "/home", drop = root + "/drop", plain = root + "/plain",
+                      team = root + "/team";
     for (const auto& [folder, owner, mode] : {std::tuple {home, saver.uid, 0755}, {drop, dropOwner, 01777},
-                                              {plain, other, 0755}}) {
+                                              {plain, other, 0755}, {team, dropOwner, 01775}}) {
         ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
         ASSERT_EQ(chown(folder.c_str(), owner, owner), 0);
         ASSERT_EQ(chmod(folder.c_str(), static_cast<mode_t>(mode)), 0);
@@ -257,17 +316,21 @@ TEST(SaveFile, ALinkInASharedStickyFolderLeadsOnlyWhereTheSystemWould)
         const char* what;
         std::string through, target;  // every target but new.ck exists
         vt::User saver;
-        bool followed;
+        std::string refused;  // the hop the save names as refused; empty: followed
     } rows[] = {
-        {"another user's link to the saver's file", drop + "/planted.ck", home + "/rc.ck", saver, false},
-        {"another user's dangling link", drop + "/dangling.ck", home + "/new.ck", saver, false},
-        {"the same link, root saving", drop + "/planted.ck", home + "/rc.ck", {0, 0, {}}, false},
-        {"another user's link as the second hop", home + "/hop.ck", home + "/hopped.ck", saver, false},
-        {"the saver's own link", drop + "/mine.ck", home + "/mine.ck", saver, true},
-        {"a link of the folder's owner", drop + "/owners.ck", home + "/owners.ck", saver, true},
-        {"another user's link in an ordinary folder", plain + "/theirs.ck", home + "/theirs.ck", saver, true},
+        {"another user's link to the saver's file", drop + "/planted.ck", home + "/rc.ck", saver,
+         drop + "/planted.ck"},
+        {"another user's dangling link", drop + "/dangling.ck", home + "/new.ck", saver, drop + "/dangling.ck"},
+        {"the same link, root saving", drop + "/planted.ck", home + "/rc.ck", {0, 0, {}}, drop + "/planted.ck"},
+        {"another user's link as the second hop", home + "/hop.ck", home + "/hopped.ck", saver,
+         drop + "/second-hop.ck"},
+        {"the saver's own link", drop + "/mine.ck", home + "/mine.ck", saver, ""},
+        {"a link of the folder's owner", drop + "/owners.ck", home + "/owners.ck", saver, ""},
+        {"another user's link in an ordinary folder", plain + "/theirs.ck", home + "/theirs.ck", saver, ""},
+        {"another user's link in a sticky folder of a group", team + "/theirs.ck", home + "/grouped.ck", saver,
+         ""},
     };
-    for (const char* name : {"rc.ck", "hopped.ck", "mine.ck", "owners.ck", "theirs.ck"}) {
+    for (const char* name : {"rc.ck", "hopped.ck", "mine.ck", "owners.ck", "theirs.ck", "grouped.ck"}) {
         vt::WriteFile(home + "/" + name, "old\n");
         ASSERT_EQ(chown((home + "/" + name).c_str(), saver.uid, saver.gid), 0);
     }
@@ -278,6 +341,7 @@ TEST(SaveFile, ALinkInASharedStickyFolderLeadsOnlyWhereTheSystemWould)
     link(home + "/mine.ck", drop + "/mine.ck", saver.uid);
     link(home + "/owners.ck", drop + "/owners.ck", dropOwner);
     link(home + "/theirs.ck", plain + "/theirs.ck", other);
+    link(home + "/grouped.ck", team + "/theirs.ck", other);
     const std::vector<std::string> homeNames = Entries(home), dropNames = Entries(drop);
 
     const std::string text = "// new\n";
@@ -288,13 +352,16 @@ TEST(SaveFile, ALinkInASharedStickyFolderLeadsOnlyWhereTheSystemWould)
         std::string log;
         const bool saved = vt::RunAs(
             r.saver, [&] { return WriteFileBytes(wxString(r.through), text.data(), text.size()); }, &log);
-        EXPECT_EQ(saved, r.followed) << log;
-        EXPECT_EQ(vt::ReadFile(r.target), r.followed ? text : before);
-        if (r.followed) {
+        const bool followed = r.refused.empty();
+        EXPECT_EQ(saved, followed) << log;
+        EXPECT_EQ(vt::ReadFile(r.target), followed ? text : before);
+        if (followed) {
             EXPECT_EQ(log, "");
         } else {
-            EXPECT_NE(log.find(r.through), std::string::npos) << log;
-            EXPECT_NE(log.find("Permission denied"), std::string::npos) << log;
+            EXPECT_NE(log.find("can't write '" + r.refused + "'"), std::string::npos) << log;
+            EXPECT_NE(log.find("it is a link of another user in a folder that everyone may write into"),
+                      std::string::npos)
+                << log;
         }
         EXPECT_EQ(LinkText(r.through), linkText);
         EXPECT_EQ(Entries(home), homeNames);
@@ -655,7 +722,11 @@ TEST(InsideMountNamespace, SaveThatDoesNotFitKeepsTheOldFile)
     // The plain write, with its change at the start: a write that began
     // would show at once.
     const std::string longer = "x" + old;
-    EXPECT_FALSE(WriteFileBytes(wxString(path), longer.data(), longer.size()));
+    {
+        vt::LogCapture capture;
+        EXPECT_FALSE(WriteFileBytes(wxString(path), longer.data(), longer.size()));
+        EXPECT_TRUE(capture.text.Contains("': the text needs 64.0 KB, and the file's own room")) << capture.text;
+    }
     EXPECT_EQ(vt::ReadFile(path), old);
     EXPECT_EQ(Entries(dir), before);
 
@@ -713,6 +784,8 @@ TEST(InsideMountNamespace, InPlaceSaveOnAFullDiskKeepsTheOldFile)
             << log;
         const std::string now = vt::ReadFile(path);
         EXPECT_TRUE(now == (c.saved ? c.text : old)) << now.size() << " bytes: " << now.substr(0, 80);
+        if (!c.saved)
+            EXPECT_NE(log.find("the text needs 200.0 KB, and the file's own room"), std::string::npos) << log;
         EXPECT_EQ(Stat(path).st_ino, inode);  // in place
         EXPECT_EQ(Entries(folder), std::vector<std::string> {"song.ck"});
     }
@@ -746,6 +819,40 @@ TEST(InsideMountNamespace, AFileMountedOverAnotherIsWritten)
     vt::DestroyWindow(win);
     EXPECT_EQ(umount(target.c_str()), 0);
     EXPECT_EQ(vt::ReadFile(target), "under\n");
+}
+
+// A file bind-mounted into a read-only folder, as a container mounts one
+// into its read-only root: no file can be made beside it, and it is
+// written in place.
+TEST(InsideMountNamespace, AFileBindMountedIntoAReadOnlyFolderIsWritten)
+{
+    if (NamespaceDisk().empty())
+        GTEST_SKIP() << "runs only inside MountNamespace.Saves";
+    const std::string dir = NamespaceDisk() + "/container", root = dir + "/root";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
+    const std::string source = vt::WriteFile(dir + "/song.ck", "mounted\n");
+    ASSERT_EQ(mount("tmpfs", root.c_str(), "tmpfs", 0, "size=64k"), 0) << strerror(errno);
+    const std::string target = vt::WriteFile(root + "/song.ck", "");
+    ASSERT_EQ(mount(nullptr, root.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << strerror(errno);
+    ASSERT_EQ(mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr), 0) << strerror(errno);
+
+    const std::string text = "// mounted\n";
+    wxString log;
+    {
+        vt::LogCapture capture;
+        EXPECT_TRUE(WriteFileBytes(wxString(target), text.data(), text.size()));
+        log = capture.text;
+    }
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(vt::ReadFile(source), text);
+    EXPECT_EQ(Entries(root), std::vector<std::string> {"song.ck"});
+    EXPECT_EQ(Entries(dir), (std::vector<std::string> {"root", "song.ck"}));
+    EXPECT_EQ(umount(target.c_str()), 0);
+    EXPECT_EQ(umount(root.c_str()), 0);
+    unlink(source.c_str());
+    rmdir(root.c_str());
+    rmdir(dir.c_str());
 }
 
 // On ext4 a reservation that runs out of room has taken what there was:
@@ -791,7 +898,9 @@ TEST(InsideExt4Image, AFailedSaveGivesBackTheRoomItTook)
             EXPECT_FALSE(WriteFileBytes(wxString(path), text.data(), text.size()));
             log = std::string(capture.text.utf8_str());
         }
-        EXPECT_NE(log.find("No space left on device"), std::string::npos) << log;
+        EXPECT_NE(log.find("the text needs 8.0 MB, and the file's own room and the free room of its disk hold"),
+                  std::string::npos)
+            << log;
         EXPECT_EQ(vt::ReadFile(path), old);
         // Where the filled hole grew the file's tree of extents by a block,
         // ext4 keeps that block when the hole is punched again.
@@ -800,6 +909,77 @@ TEST(InsideExt4Image, AFailedSaveGivesBackTheRoomItTook)
         EXPECT_LE(int64_t(before) - int64_t(FreeBytes(dir)), int64_t(kept) * 512);
         unlink(filler.c_str());
         unlink(second.c_str());
+        unlink(path.c_str());
+    }
+}
+
+// A full disk, or one without a free inode, takes no new file beside a file
+// with one name. The file itself then takes any text that fits in its own
+// room and the free room, in place; a longer one is refused and the old
+// bytes stay.
+TEST(InsideExt4Image, AFullDiskSavesWhatFitsInTheFileItself)
+{
+    const std::string dir = NamespaceDisk();
+    if (dir.empty())
+        GTEST_SKIP() << "runs only inside MountNamespace.SavesOnExt4";
+    ASSERT_TRUE(DiskIs(dir, EXT4_SUPER_MAGIC));
+    const size_t mb = 1 << 20, free = 256 * 1024;
+    const std::string old = Song(mb);
+    struct Row {
+        const char* what;
+        bool noInode;  // else no room but `free`
+        size_t size;
+        bool saved;
+    } rows[] = {
+        {"the same length", false, mb, true},
+        {"shorter", false, mb / 2, true},
+        {"longer, within the free room", false, mb + free / 2, true},
+        {"longer than the file's room and the free room", false, 2 * mb, false},
+        {"no free inode", true, 2 * mb, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string path = vt::WriteFile(dir + "/song.ck", old), inodes = dir + "/inodes";
+        const ino_t inode = Stat(path).st_ino;
+        std::string filler;
+        if (r.noInode) {
+            ASSERT_EQ(mkdir(inodes.c_str(), 0755), 0);
+            for (int i = 0;; ++i) {
+                const int fd = open((inodes + "/" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                if (fd < 0) {
+                    ASSERT_EQ(errno, ENOSPC);
+                    break;
+                }
+                close(fd);
+            }
+        } else {
+            filler = FillDisk(dir, free);
+        }
+        const std::vector<std::string> names = Entries(dir);
+        std::string text = Song(r.size);
+        std::replace(text.begin(), text.end(), 'S', 's');  // every line changed
+
+        std::string log;
+        {
+            vt::LogCapture capture;
+            EXPECT_EQ(WriteFileBytes(wxString(path), text.data(), text.size()), r.saved);
+            log = std::string(capture.text.utf8_str());
+        }
+        const std::string now = vt::ReadFile(path);
+        EXPECT_TRUE(now == (r.saved ? text : old)) << now.size() << " bytes: " << now.substr(0, 80);
+        EXPECT_EQ(Stat(path).st_ino, inode);  // in place
+        EXPECT_EQ(Entries(dir), names);
+        if (r.saved)
+            EXPECT_EQ(log, "");
+        else
+            EXPECT_NE(log.find("can't write '" + path + "': the text needs 2.0 MB, and the file's own room "
+                               "and the free room of its disk hold 1."),
+                      std::string::npos)
+                << log;
+        if (r.noInode)
+            wxFileName::Rmdir(wxString(inodes), wxPATH_RMDIR_RECURSIVE);
+        else
+            unlink(filler.c_str());
         unlink(path.c_str());
     }
 }
@@ -846,8 +1026,88 @@ TEST(InsideBtrfsImage, AnInPlaceSaveWritesTheWholeTextOrNothing)
         EXPECT_EQ(vt::ReadFile(second), now);
         EXPECT_EQ(Stat(path).st_ino, inode);  // in place
         if (!r.saved)
-            EXPECT_NE(log.find("No space left on device"), std::string::npos) << log;
+            EXPECT_NE(log.find("the text needs 4.0 MB of free room, as this file system writes a changed file "
+                               "anew, and the disk has "),
+                      std::string::npos)
+                << log;
     }
+}
+
+// With compression, a text that grows in place is stored compressed, as an
+// ordinary write stores it: no reservation makes btrfs write it raw.
+TEST(InsideBtrfsImage, AGrownTextIsStoredCompressed)
+{
+    const std::string dir = NamespaceDisk();
+    if (dir.empty())
+        GTEST_SKIP() << "runs only inside MountNamespace.SavesOnBtrfs";
+    ASSERT_TRUE(DiskIs(dir, BTRFS_SUPER_MAGIC));
+    const std::string path = vt::WriteFile(dir + "/grow.ck", Song(1 << 20)), second = dir + "/grow2.ck";
+    ASSERT_EQ(link(path.c_str(), second.c_str()), 0);
+    const ino_t inode = Stat(path).st_ino;
+    std::string text = Song(8 << 20);
+    std::replace(text.begin(), text.end(), 'S', 's');
+    std::string log;
+    {
+        vt::LogCapture capture;
+        EXPECT_TRUE(WriteFileBytes(wxString(path), text.data(), text.size()));
+        log = std::string(capture.text.utf8_str());
+    }
+    EXPECT_EQ(log, "");
+    EXPECT_TRUE(vt::ReadFile(second) == text);
+    EXPECT_EQ(Stat(path).st_ino, inode);  // in place
+
+    const unsigned most = 4096;
+    std::vector<char> buffer(sizeof(fiemap) + most * sizeof(fiemap_extent));
+    fiemap* map = reinterpret_cast<fiemap*>(buffer.data());
+    map->fm_length = FIEMAP_MAX_OFFSET;
+    map->fm_flags = FIEMAP_FLAG_SYNC;
+    map->fm_extent_count = most;
+    const int fd = open(path.c_str(), O_RDONLY);
+    ASSERT_EQ(ioctl(fd, FS_IOC_FIEMAP, map), 0) << strerror(errno);
+    close(fd);
+    unsigned encoded = 0;
+    for (unsigned i = 0; i < map->fm_mapped_extents; ++i)
+        encoded += (map->fm_extents[i].fe_flags & FIEMAP_EXTENT_ENCODED) != 0;
+    EXPECT_GT(map->fm_mapped_extents, 0u);
+    EXPECT_GT(encoded * 10, map->fm_mapped_extents * 9) << encoded << " of " << map->fm_mapped_extents;
+    unlink(second.c_str());
+    unlink(path.c_str());
+}
+
+// What another program wrote that still waits to go to disk has not taken
+// its room yet: the free-room check counts it, and a text that does not fit
+// is refused before a byte of it is written. The text is as long as the
+// old one, whose blocks a reservation would find taken already.
+TEST(InsideBtrfsImage, DataStillWaitingCountsAgainstTheRoom)
+{
+    const std::string dir = NamespaceDisk();
+    if (dir.empty())
+        GTEST_SKIP() << "runs only inside MountNamespace.SavesOnBtrfs";
+    ASSERT_TRUE(DiskIs(dir, BTRFS_SUPER_MAGIC));
+    const size_t mb = 1 << 20;
+    const std::string old = Noise(6 * mb), text = Noise(6 * mb);
+    const std::string path = vt::WriteFile(dir + "/noise.ck", old), second = dir + "/noise2.ck";
+    ASSERT_EQ(link(path.c_str(), second.c_str()), 0);
+    const std::string filler = FillDisk(dir, 8 * mb);
+    // Written, not synced: the room it needs is not counted yet.
+    const std::string waiting = dir + "/waiting";
+    const int fd = open(waiting.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string noise = Noise(4 * mb);
+    ASSERT_EQ(write(fd, noise.data(), noise.size()), ssize_t(noise.size()));
+    close(fd);
+
+    std::string log;
+    {
+        vt::LogCapture capture;
+        EXPECT_FALSE(WriteFileBytes(wxString(path), text.data(), text.size()));
+        log = std::string(capture.text.utf8_str());
+    }
+    EXPECT_TRUE(vt::ReadFile(path) == old);
+    EXPECT_TRUE(vt::ReadFile(second) == old);
+    EXPECT_NE(log.find("the text needs 6.0 MB of free room"), std::string::npos) << log;
+    for (const std::string& name : {waiting, filler, second, path})
+        unlink(name.c_str());
 }
 
 namespace {
@@ -893,11 +1153,12 @@ void RunInMountNamespace(const std::string& kind, const std::string& mount, cons
 
 // The shell commands that make an image of `size` with `mkfs` and mount it;
 // exit status 77 when the machine cannot mount it.
-std::string ImageMount(const std::string& size, const std::string& mkfs, const std::string& package)
+std::string ImageMount(const std::string& size, const std::string& mkfs, const std::string& package,
+                       const std::string& options = "loop")
 {
     return "truncate -s " + size + " \"$VARDLE_IMAGE\" && " + mkfs + " \"$VARDLE_IMAGE\" >/dev/null || "
            "{ echo \"cannot make the image (is " + package + " installed?)\"; exit 1; }; "
-           "mount -o loop \"$VARDLE_IMAGE\" \"$VARDLE_DISK\" || exit 77";
+           "mount -o " + options + " \"$VARDLE_IMAGE\" \"$VARDLE_DISK\" || exit 77";
 }
 
 }  // namespace
@@ -907,17 +1168,22 @@ TEST(MountNamespace, Saves)
     RunInMountNamespace("a small tmpfs", "mount -t tmpfs -o size=512k tmpfs \"$VARDLE_DISK\" || exit 77",
                         "InsideMountNamespace",
                         {"SaveThatDoesNotFitKeepsTheOldFile", "InPlaceSaveOnAFullDiskKeepsTheOldFile",
-                         "AFileMountedOverAnotherIsWritten"});
+                         "AFileMountedOverAnotherIsWritten", "AFileBindMountedIntoAReadOnlyFolderIsWritten",
+                         "ABindMountedSettingsFileIsWrittenAtExit"});
 }
 
 TEST(MountNamespace, SavesOnExt4)
 {
     RunInMountNamespace("an ext4 image", ImageMount("16M", "mkfs.ext4 -q -F -m 0", "e2fsprogs"),
-                        "InsideExt4Image", {"AFailedSaveGivesBackTheRoomItTook"});
+                        "InsideExt4Image",
+                        {"AFailedSaveGivesBackTheRoomItTook", "AFullDiskSavesWhatFitsInTheFileItself"});
 }
 
 TEST(MountNamespace, SavesOnBtrfs)
 {
-    RunInMountNamespace("a btrfs image", ImageMount("16M", "mkfs.btrfs -q -f --mixed", "btrfs-progs"),
-                        "InsideBtrfsImage", {"AnInPlaceSaveWritesTheWholeTextOrNothing"});
+    RunInMountNamespace("a btrfs image",
+                        ImageMount("32M", "mkfs.btrfs -q -f --mixed", "btrfs-progs", "loop,compress=zstd"),
+                        "InsideBtrfsImage",
+                        {"AnInPlaceSaveWritesTheWholeTextOrNothing", "AGrownTextIsStoredCompressed",
+                         "DataStillWaitingCountsAgainstTheRoom"});
 }

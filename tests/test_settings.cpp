@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -359,6 +360,51 @@ TEST_F(SettingsTest, UnusablePerUserFileKeepsValues)
     wxFileName::Rmdir(wxString::FromUTF8(dir), wxPATH_RMDIR_RECURSIVE);
 }
 
+// A settings file bind-mounted into a read-only HOME, as a container has
+// it, is read and written at exit.
+TEST(InsideMountNamespace, ABindMountedSettingsFileIsWrittenAtExit)
+{
+    const char* disk = std::getenv("VARDLE_DISK");
+    if (!disk)
+        GTEST_SKIP() << "runs only inside MountNamespace.Saves";
+    const std::string dir = std::string(disk) + "/settings", home = dir + "/home";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    const std::string source = vt::WriteFile(dir + "/vardle.conf", "[OSCWindow]\nosc_port=7001\n[Other]\nkeep=1\n");
+    ASSERT_EQ(mount("tmpfs", home.c_str(), "tmpfs", 0, "size=64k"), 0) << strerror(errno);
+    const std::string file = vt::WriteFile(home + "/.Vardle", "");
+    ASSERT_EQ(mount(nullptr, home.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << strerror(errno);
+    ASSERT_EQ(mount(source.c_str(), file.c_str(), nullptr, MS_BIND, nullptr), 0) << strerror(errno);
+
+    Settings* const program = Settings::settings;
+    Settings::settings = nullptr;
+    const std::string homeWas = std::getenv("HOME");
+    setenv("HOME", home.c_str(), 1);
+    g_v = Values();
+    wxString log;
+    {
+        vt::LogCapture capture;
+        RegisterLikeMainWindow(false);
+        Settings::init(nullptr);
+        EXPECT_EQ(g_v.port, 7001);
+        g_v.port = 7005;
+        Settings::close();
+        log = capture.text;
+    }
+    Settings::settings = program;
+    setenv("HOME", homeWas.c_str(), 1);
+
+    EXPECT_EQ(log, "");
+    const std::string out = vt::ReadFile(source);
+    EXPECT_NE(out.find("osc_port=7005\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[Other]\nkeep=1\n"), std::string::npos) << out;
+    EXPECT_EQ(umount(file.c_str()), 0);
+    EXPECT_EQ(umount(home.c_str()), 0);
+    unlink(source.c_str());
+    rmdir(home.c_str());
+    rmdir(dir.c_str());
+}
+
 TEST_F(SettingsTest, WithoutRegistryEveryCallDoesNothing)
 {
     Settings::init(nullptr);
@@ -476,6 +522,7 @@ TEST_F(SettingsTest, TheFileTheSystemOpensIsReadAndWrittenAndLinksStay)
         std::string target;   // the file the system opens by that name
         bool exists;          // the target exists before the run
         bool written;         // the target is written at close
+        const char* why = "not a regular file";  // what the log says when it is not
     } rows[] = {
         {"link to a file", "", dir + "/real.conf", dir + "/real.conf", true, true},
         {"relative link", "", "dots/vardle.conf", home + "/dots/vardle.conf", true, true},
@@ -490,11 +537,18 @@ TEST_F(SettingsTest, TheFileTheSystemOpensIsReadAndWrittenAndLinksStay)
         // `D/link/..` is D/real, not D.
         {"HOME with .. after a linked folder", dir + "/D/link/../home", "", dir + "/D/real/home/.Vardle",
          true, true},
+        // The name and chain/1 to chain/40: one link more than the system follows.
+        {"a chain of 41 links", "", "chain/1", home + "/chain/40", false, false,
+         "it is link 41 in a row, and the system follows 40 at most"},
     };
     for (const char* made : {"/folder", "/home", "/home/dots", "/home/elsewhere", "/home/elsewhere/sub",
                              "/home/elsewhere/conf", "/home/conf", "/rel", "/rel/h", "/D", "/D/real",
-                             "/D/real/sub", "/D/real/home", "/D/home"})
+                             "/D/real/sub", "/D/real/home", "/D/home", "/home/chain"})
         ASSERT_EQ(mkdir((dir + made).c_str(), 0755), 0) << made;
+    for (int i = 1; i <= 40; ++i)
+        ASSERT_EQ(symlink(i < 40 ? std::to_string(i + 1).c_str() : "../new.conf",
+                          (home + "/chain/" + std::to_string(i)).c_str()),
+                  0);
     ASSERT_EQ(symlink("elsewhere/sub", (home + "/dlink").c_str()), 0);
     ASSERT_EQ(symlink("real/sub", (dir + "/D/link").c_str()), 0);
     // What the toolkit would read when it tidied `..` as text.
@@ -533,7 +587,7 @@ TEST_F(SettingsTest, TheFileTheSystemOpensIsReadAndWrittenAndLinksStay)
             // Said once, and nothing is put in the link's place or inside it.
             EXPECT_EQ(log.errors, 1);
             EXPECT_TRUE(log.last.Contains(wxString::FromUTF8(r.target))) << log.last;
-            EXPECT_TRUE(log.last.Contains(wxT("not a regular file"))) << log.last;
+            EXPECT_TRUE(log.last.Contains(r.why)) << log.last;
         }
         // The link says what it said, and no other file was written.
         EXPECT_EQ(Tree(dir), want);
