@@ -243,27 +243,46 @@ BENCHMARK_CAPTURE(BM_BareOverwrite, btrfs, "btrfs")->Unit(benchmark::kMillisecon
 
 // The same text saved over a file with a second name, which a rename would
 // part from it: the careful write then writes in place, after it reserved
-// room (and, on btrfs, checked the free room).
-static void BM_WriteFileBytesInPlace(benchmark::State& state, const std::string& where)
+// room (on btrfs: synced the disk and checked the free room). With
+// `waiting`, another file's 20 MB still wait to be written at each save,
+// which that sync puts on the disk first.
+static void BM_WriteFileBytesInPlace(benchmark::State& state, const std::string& where, bool waiting)
 {
     const std::string& text = Text();
     const std::string folder = Folder(where, state);
     const std::string linked = folder + "/bench-linked.ck";
     const std::string second = folder + "/bench-second.ck";
+    const std::string other = folder + "/bench-other.ck";
     ::unlink(second.c_str());
     if (!folder.empty() && (!WriteFileBytes(wxString(linked), text.data(), text.size()) ||
                             ::link(linked.c_str(), second.c_str()) != 0))
         state.SkipWithError("cannot make a file with two names");
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (waiting) {
+            state.PauseTiming();
+            const int fd = ::open(other.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+                state.SkipWithError("cannot write the other file");
+            ::close(fd);
+            state.ResumeTiming();
+        }
         if (!WriteFileBytes(wxString(linked), text.data(), text.size()))
             state.SkipWithError("careful write failed");
+    }
+    ::unlink(other.c_str());
     ::unlink(second.c_str());
     ::unlink(linked.c_str());
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
-BENCHMARK_CAPTURE(BM_WriteFileBytesInPlace, home, "home")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_WriteFileBytesInPlace, ext4, "ext4")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_WriteFileBytesInPlace, btrfs, "btrfs")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WriteFileBytesInPlace, home, "home", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WriteFileBytesInPlace, ext4, "ext4", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WriteFileBytesInPlace, btrfs, "btrfs", false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WriteFileBytesInPlace, ext4_others_waiting, "ext4", true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_WriteFileBytesInPlace, btrfs_others_waiting, "btrfs", true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_DEFINE_F(EditorFile, BM_EditSave)(benchmark::State& state)
 {
