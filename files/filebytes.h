@@ -42,9 +42,10 @@ std::string FollowLinks(std::string path, wxString* refused = nullptr);
 // not set the set-ID bits keeps the system's rule, which clears them.
 // What remains: an in-place write that fails after it began leaves part of
 // the new content. That happens on a disk error, when others fill the disk
-// or quota meanwhile, on btrfs when a quota group limits the file, and
-// over blocks the file shares with a copy (reflinks on XFS), whose
-// overwrite takes new ones.
+// or quota meanwhile, on btrfs when a quota group limits the file or the
+// free room it reports holds room it keeps for its own records (a small
+// disk that mixes both), and over blocks the file shares with a copy
+// (reflinks on XFS), whose overwrite takes new ones.
 // Devices are written as they are; a FIFO, socket, folder or disk is
 // refused at once, without waiting for a reader.
 // False on any failure, reported through the toolkit's log as "can't write
