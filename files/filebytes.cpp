@@ -196,10 +196,12 @@ bool Reserve(int fd, const struct stat& st, size_t size, wxString& why)
     else if (err == EFBIG)
         why = wxString::Format(wxT("the text of %s is larger than this file system keeps in one file"),
                                Size(size));
-    else
+    else if (const uint64_t free = FreeRoom(fd); free != UINT64_MAX)
         why = wxString::Format(wxT("the text needs %s, and the file's own room and the free room of its "
                                    "disk hold %s"),
-                               Size(size), Size(static_cast<uint64_t>(st.st_blocks) * 512 + FreeRoom(fd)));
+                               Size(size), Size(static_cast<uint64_t>(st.st_blocks) * 512 + free));
+    else
+        why = wxString::Format(wxT("the text needs %s, more than its disk has free"), Size(size));
     return false;
 }
 
