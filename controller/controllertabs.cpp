@@ -2,12 +2,35 @@
 #include "controller/oscwindow.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
+#include <wx/scrolwin.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
 
+#include <algorithm>
+
 #include "controller/declarations.h"
 #include "controller/xypad.h"
+
+wxRect grownFrameRect(const wxRect& frame, const wxSize& wanted, const wxRect& screen)
+{
+    wxRect grown(frame.GetPosition(), wanted);
+    grown.width = std::max(std::min(grown.width, screen.width), 0);
+    grown.height = std::max(std::min(grown.height, screen.height), 0);
+    // Pushed back from the far edges first, so that a frame wider than the
+    // screen's room keeps its near edge on the screen.
+    grown.x = std::max(std::min(grown.x, screen.GetRight() + 1 - grown.width), screen.x);
+    grown.y = std::max(std::min(grown.y, screen.GetBottom() + 1 - grown.height), screen.y);
+    return grown;
+}
+
+wxString disabledControlsStatusText(size_t disabled)
+{
+    return wxString::Format(disabled == 1 ? wxT("%zu control disabled: each kind has only %d control numbers")
+                                          : wxT("%zu controls disabled: each kind has only %d control numbers"),
+                            disabled, int(OSC_PER_KIND));
+}
 
 void OSCWindow::createControllerTabs(wxString fname, wxString fileContent)
 {
@@ -25,8 +48,11 @@ void OSCWindow::createControllerTabs(wxString fname, wxString fileContent)
                                          wxDefaultValidator, wxT("closebutton ") + fname);
     pageSizer->Add(closeButton, 0, 0, 0);
 
-    wxPanel* panel = new wxPanel(page, -1, wxDefaultPosition, wxDefaultSize,
-                                 wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel"));
+    // Controls that do not fit the screen scroll, the "Close" button stays.
+    wxScrolledWindow* panel = new wxScrolledWindow(page, -1, wxDefaultPosition, wxDefaultSize,
+                                                   wxTAB_TRAVERSAL | wxNO_BORDER | wxHSCROLL | wxVSCROLL,
+                                                   wxT("panel"));
+    panel->SetScrollRate(FromDIP(10), FromDIP(10));
     // Centring flags beside wxEXPAND would do nothing (and the toolkit asserts).
     pageSizer->Add(panel, 0, wxEXPAND | wxALL, 0);
 
@@ -34,8 +60,14 @@ void OSCWindow::createControllerTabs(wxString fname, wxString fileContent)
 
     pageSizer->Fit(page);
     pageSizer->SetSizeHints(page);
-    topsizer->Fit(this);
+    // The frame grows to show all controls as far as the screen allows...
+    const wxSize wanted = topsizer->ComputeFittingWindowSize(this);
+    // ...but its smallest size stays that of the edit tab: below it the panel scrolls.
+    panel->SetMinSize(wxSize(0, 0));
+    panel->InvalidateBestSize();
+    pageSizer->SetSizeHints(page);
     topsizer->SetSizeHints(this);
+    SetSize(grownFrameRect(GetRect(), wanted, wxDisplay(this).GetClientArea()));
 }
 
 void OSCWindow::parseFileContent(wxString fileContent, wxPanel* panel)
@@ -60,14 +92,7 @@ void OSCWindow::parseFileContent(wxString fileContent, wxPanel* panel)
     }
     // Nothing else would tell why these controls are greyed.
     if (unnumbered > 0)
-        SetStatusText(unnumbered == 1
-                          ? wxString::Format(wxT("1 control past the %dth of its kind is disabled: "
-                                                 "no control number is left for it"),
-                                             int(OSC_PER_KIND))
-                          : wxString::Format(wxT("%zu controls past the %dth of their kind are "
-                                                 "disabled: no control number is left for them"),
-                                             unnumbered, int(OSC_PER_KIND)),
-                      0);
+        SetStatusText(disabledControlsStatusText(unnumbered), 0);
 
     grid->Fit(panel);
     grid->SetSizeHints(panel);

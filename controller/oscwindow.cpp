@@ -181,7 +181,13 @@ OSCWindow::OSCWindow()
     menuBar->Append(menuHelp, wxT("&Help"));
     SetMenuBar(menuBar);
 
-    CreateStatusBar(2, wxST_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, 0, wxT("status_line"));
+    // A text too long for its field ends in an ellipsis and shows whole as
+    // the field's tooltip.
+    CreateStatusBar(2, wxSTB_SIZEGRIP | wxSTB_ELLIPSIZE_END | wxSTB_SHOW_TIPS | wxFULL_REPAINT_ON_RESIZE,
+                    0, wxT("status_line"));
+    // Field 1 shows nothing, so field 0's messages and their reasons get the room.
+    const int statusWidths[] = {-1, FromDIP(20)};
+    SetStatusWidths(2, statusWidths);
     SetStatusText(wxT("Welcome to Vardle!"), 0);
 
     createControls();

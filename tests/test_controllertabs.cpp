@@ -2,15 +2,20 @@
 #include "tests/support.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/notebook.h>
+#include <wx/scrolwin.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/tglbtn.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,15 +35,17 @@ wxPanel* ControlPanel(wxWindow* page)
     return wxDynamicCast(children.back(), wxPanel);
 }
 
-// Moves the main window so that `w` stands in the middle of the screen.
-void Reach(wxWindow* w)
+// Scrolls the control panel of `w`'s tab until `w` shows whole in it.
+void Reveal(wxWindow* w)
 {
-    wxTopLevelWindow* top = wxDynamicCast(wxGetTopLevelParent(w), wxTopLevelWindow);
-    const wxSize screen = wxGetDisplaySize();
-    const wxPoint middle(screen.x / 2, screen.y / 2);
-    top->Move(top->GetPosition() + middle - vt::ScreenCentre(w));
-    vt::PumpUntil([&] { return vt::ScreenCentre(w) == middle; });
-    Pump(50);
+    wxScrolledWindow* panel = wxDynamicCast(w->GetParent(), wxScrolledWindow);
+    ASSERT_NE(panel, nullptr);
+    int unitX = 1, unitY = 1;
+    panel->GetScrollPixelsPerUnit(&unitX, &unitY);
+    const wxPoint at = panel->CalcUnscrolledPosition(w->GetPosition());
+    panel->Scroll(at.x / std::max(unitX, 1), at.y / std::max(unitY, 1));
+    const wxRect shown(panel->GetScreenPosition(), panel->GetClientSize());
+    ASSERT_TRUE(vt::PumpUntil([&] { return shown.Contains(w->GetScreenRect()); }));
 }
 
 // The control number of a value datagram: the integer after the 36 bytes
@@ -51,6 +58,18 @@ int ControlNumber(const std::string& datagram)
     return int(uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]);
 }
 
+// The first float of a value datagram.
+float FirstValue(const std::string& datagram)
+{
+    if (datagram.size() < 44)
+        return -1;
+    const auto* b = reinterpret_cast<const unsigned char*>(datagram.data()) + 40;
+    const uint32_t bits = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 wxString Buttons(int n)
 {
     wxString text = wxT("fun void f() {}\n");
@@ -60,6 +79,28 @@ wxString Buttons(int n)
 }
 
 }  // namespace
+
+TEST(GrownFrameTest, GrowsAsFarAsTheScreenAndStaysOnIt)
+{
+    const wxRect screen(0, 30, 1280, 994);  // below a panel
+    const struct {
+        wxRect frame;
+        wxSize wanted;
+        wxRect grown;
+    } rows[] = {
+        {{100, 50, 612, 540}, {700, 600}, {100, 50, 700, 600}},       // room enough
+        {{100, 50, 900, 900}, {612, 540}, {100, 50, 612, 540}},       // back to the contents
+        {{900, 600, 612, 540}, {700, 600}, {580, 424, 700, 600}},     // moved in, not shrunk
+        {{100, 50, 612, 540}, {2312, 3000}, {0, 30, 1280, 994}},      // the whole screen
+        {{-200, 0, 612, 540}, {700, 600}, {0, 30, 700, 600}},         // off the near edges
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.frame.x << "," << r.frame.y << " wants "
+                                        << r.wanted.x << "x" << r.wanted.y);
+        const wxRect got = grownFrameRect(r.frame, r.wanted, screen);
+        EXPECT_EQ(got, r.grown) << got.x << "," << got.y << " " << got.width << "x" << got.height;
+    }
+}
 
 using ControllerTabTest = vt::WindowTest;
 
@@ -147,6 +188,7 @@ TEST_F(ControllerTabTest, ControlsGetKindIdentifiersLabelsAndStartValues)
         "// @Slider \"ignored\"\n"
         "// @button \"stop\"\n"
         "// @xypad \"pan\"\n");
+    const wxSize minimum = win->GetMinSize();
     win->createControllerTabs(wxT("mix.ck"), text);
     Pump();
     wxPanel* panel = ControlPanel(win->GetNotebook()->GetCurrentPage());
@@ -196,11 +238,15 @@ TEST_F(ControllerTabTest, ControlsGetKindIdentifiersLabelsAndStartValues)
     EXPECT_EQ(panel->FindWindow(15102), nullptr);
     EXPECT_EQ(panel->FindWindow(15302), nullptr);
 
-    // The main window grew to hold the new tab and cannot shrink below it.
-    const wxSize page = win->GetNotebook()->GetCurrentPage()->GetSize();
-    EXPECT_GE(win->GetClientSize().x, page.x);
-    EXPECT_GE(win->GetClientSize().y, page.y);
-    EXPECT_EQ(win->GetMinSize(), win->GetSize());
+    // The main window grew to show the whole tab (two rows of pads are taller
+    // than the edit tab), and it may still be made as small as before.
+    EXPECT_GT(win->GetSize().y, minimum.y);
+    EXPECT_EQ(win->GetMinSize(), minimum);
+    const wxSize grid = panel->GetSizer()->GetMinSize();
+    EXPECT_TRUE(vt::PumpUntil([&] {
+        const wxSize room = panel->GetClientSize();
+        return room.x >= grid.x && room.y >= grid.y;
+    }));
 }
 
 // A tab whose controls send to a receiver of the test's own.
@@ -213,7 +259,7 @@ TEST_F(RoutedTabTest, EveryNumberedControlSendsAndOneMoreIsDisabled)
     win->createControllerTabs(wxT("one.ck"), Buttons(OSC_PER_KIND + 1));
     Pump();
     EXPECT_EQ(win->GetStatusBar()->GetStatusText(0),
-              wxT("1 control past the 100th of its kind is disabled: no control number is left for it"));
+              wxT("1 control disabled: each kind has only 100 control numbers"));
 
     wxString text;
     for (const wxChar* kind : {wxT("button"), wxT("slider"), wxT("toggle"), wxT("xypad")})
@@ -222,15 +268,9 @@ TEST_F(RoutedTabTest, EveryNumberedControlSendsAndOneMoreIsDisabled)
     win->createControllerTabs(wxT("many.ck"), text);
     Pump();
     EXPECT_EQ(win->GetStatusBar()->GetStatusText(0),
-              wxT("4 controls past the 100th of their kind are disabled: "
-                  "no control number is left for them"));
+              wxT("4 controls disabled: each kind has only 100 control numbers"));
     wxPanel* panel = ControlPanel(win->GetNotebook()->GetCurrentPage());
     ASSERT_NE(panel, nullptr);
-    // A fitted frame is kept within the screen, and this tab is far larger:
-    // the frame is given the size that a large enough screen would allow.
-    win->SetMinSize(wxDefaultSize);
-    win->SetClientSize(win->GetNotebook()->GetBestSize());
-    Pump(200);
 
     struct {
         int first;
@@ -244,7 +284,7 @@ TEST_F(RoutedTabTest, EveryNumberedControlSendsAndOneMoreIsDisabled)
             wxWindow* control = panel->FindWindow(kind.first + k);
             ASSERT_NE(control, nullptr);
             ASSERT_TRUE(control->IsEnabled());
-            Reach(control);
+            Reveal(control);
             sim.MouseMove(vt::ScreenCentre(control));
             Pump(50);
             sim.MouseClick();
@@ -273,6 +313,90 @@ TEST_F(RoutedTabTest, EveryNumberedControlSendsAndOneMoreIsDisabled)
     }
     EXPECT_EQ(disabled, (std::vector<wxString>{wxT("button100"), wxT("slider100"),
                                                wxT("toggle100"), wxT("xypad100")}));
+}
+
+// A tab far larger than the screen: the frame grows only as far as the
+// screen, may still be made as small as before, and the controls scroll into
+// view under the mouse, both ways, still laid out in their 11 columns.
+TEST_F(RoutedTabTest, SlidersPastTheScreenScrollIntoViewAndSend)
+{
+    const wxSize minimum = win->GetMinSize();
+    wxString text;
+    for (int i = 0; i <= OSC_PER_KIND; ++i)
+        text += wxString::Format(wxT("// @slider \"s%d\"\n"), i);
+    win->createControllerTabs(wxT("wide.ck"), text);
+    wxPanel* panel = ControlPanel(win->GetNotebook()->GetCurrentPage());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(vt::PumpUntil([&] { return panel->GetSize().x > minimum.x; }));
+    const wxRect screen = wxDisplay(win).GetGeometry();
+    EXPECT_TRUE(screen.Contains(win->GetScreenRect()))
+        << win->GetScreenRect().x << "," << win->GetScreenRect().y << " "
+        << win->GetSize().x << "x" << win->GetSize().y;
+    EXPECT_EQ(win->GetMinSize(), minimum);
+    wxFlexGridSizer* grid = wxDynamicCast(panel->GetSizer(), wxFlexGridSizer);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetCols(), 11);
+    EXPECT_EQ(panel->GetVirtualSize(), grid->GetMinSize());
+
+    // The user makes the window as small as it goes: now the panel is too
+    // narrow and too low for its controls.
+    win->SetSize(minimum);
+    const wxSize full = grid->GetMinSize();
+    EXPECT_TRUE(vt::PumpUntil([&] {
+        const wxSize room = panel->GetClientSize();
+        return room.x < full.x && room.y < full.y;
+    }));
+
+    // The lowest slider of the last column, the last one there is with a
+    // control number (the 101st has none), is out of sight at the bottom right.
+    wxSlider* slider = wxDynamicCast(panel->FindWindow(ID_OSCSLIDER + 98), wxSlider);
+    ASSERT_NE(slider, nullptr);
+    auto room = [&] { return wxRect(panel->GetScreenPosition(), panel->GetClientSize()); };
+    auto shown = [&] { return room().Contains(slider->GetScreenRect()); };
+    EXPECT_FALSE(shown());
+
+    // A press near the end of a scroll bar's trough takes it to that end.
+    wxUIActionSimulator sim;
+    const wxRect bars = panel->GetScreenRect();
+    const struct {
+        wxPoint at;
+        int orient;
+    } ends[] = {{wxPoint(bars.GetRight() - 20, bars.GetBottom() - 3), wxHORIZONTAL},
+                {wxPoint(bars.GetRight() - 3, bars.GetBottom() - 20), wxVERTICAL}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.orient == wxHORIZONTAL ? "horizontal" : "vertical");
+        // Also the end of GTK's animation of the scroll.
+        auto atEnd = [&] {
+            return panel->HasScrollbar(end.orient) &&
+                   panel->GetScrollPos(end.orient) + panel->GetScrollThumb(end.orient) >=
+                       panel->GetScrollRange(end.orient);
+        };
+        // GTK shows its overlay scroll bars when the pointer comes near.
+        for (int attempt = 0; attempt < 5 && !atEnd(); ++attempt) {
+            sim.MouseMove(end.at - wxPoint(30, 30));
+            Pump(50);
+            sim.MouseMove(end.at);
+            Pump(200);
+            sim.MouseClick();
+            vt::PumpUntil(atEnd, 1000);
+        }
+        EXPECT_TRUE(atEnd());
+    }
+    ASSERT_TRUE(vt::PumpUntil(shown));
+
+    // A press on the slider's track moves its knob there, and the value goes out.
+    const wxRect track = slider->GetScreenRect();
+    sim.MouseMove(track.x + track.width * 3 / 4, track.y + track.height / 2);
+    Pump(50);
+    sim.MouseClick();
+    // The slider may repeat its position when the button is released.
+    std::optional<std::string> got = rx.Receive(), last = got;
+    ASSERT_TRUE(got);
+    while ((got = rx.Receive(200)))
+        last = got;
+    EXPECT_EQ(ControlNumber(*last), 198);
+    EXPECT_GT(slider->GetValue(), 500);
+    EXPECT_EQ(FirstValue(*last), slider->GetValue() / 1000.0f);
 }
 
 TEST_F(ControllerTabTest, CloseOnTheSecondOfThreeTabsRemovesExactlyThatTab)

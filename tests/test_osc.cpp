@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtk/gtk.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/filefn.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
@@ -20,12 +22,14 @@
 #include <wx/uiaction.h>
 
 #include <climits>
+#include <cstdint>
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "controller/oscpacket.h"
 #include "controller/oscwindow.h"
@@ -86,6 +90,31 @@ std::string Hex(const std::string& s)
         out += d[c & 15];
     }
     return out;
+}
+
+void AppendLabels(GtkWidget* w, std::string* out)
+{
+    if (GTK_IS_LABEL(w))
+        *out += gtk_label_get_text(GTK_LABEL(w));
+    if (GTK_IS_CONTAINER(w)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+        for (GList* c = children; c; c = c->next)
+            AppendLabels(GTK_WIDGET(c->data), out);
+        g_list_free(children);
+    }
+}
+
+// The text of the tooltip that GTK shows, or "".
+std::string ShownTooltip()
+{
+    std::string text;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        if (gtk_widget_get_visible(GTK_WIDGET(w->data)) &&
+            std::string(G_OBJECT_TYPE_NAME(w->data)) == "GtkTooltipWindow")
+            AppendLabels(GTK_WIDGET(w->data), &text);
+    g_list_free(windows);
+    return text;
 }
 
 class OscOutputTest : public vt::SendingWindowTest {
@@ -284,6 +313,51 @@ TEST_F(OscOutputTest, ValueThatCannotReachItsReceiverIsNotReportedAsSent)
         EXPECT_EQ(Hex(got->substr(36)), "00 00 00 66 3f 40 00 00 00 00 00 00");
         EXPECT_EQ(Status(), "OSC message: /val 102,0.750000,0.000000");
     }
+}
+
+using StatusLineTest = vt::SendingWindowTest;
+
+// At the window's first size the longest text of each kind that the program
+// puts in the status line shows whole in field 0, measured with the status
+// line's own font. Only a host name the user typed can make a text longer;
+// the reason stands before it and the cut end shows an ellipsis.
+TEST_F(StatusLineTest, LongestTextOfEachKindShowsWhole)
+{
+    ASSERT_EQ(win->GetSize(), win->GetMinSize());
+    wxStatusBar* bar = win->GetStatusBar();
+    std::vector<wxString> texts{bar->GetStatusText(0)};
+    auto send = [&](const wxString& host, long port) {
+        OSCWindow::osc_adress = host;
+        OSCWindow::osc_port = port;
+        // The last pad, dragged far outside itself.
+        win->sendValue(ID_OSCXYPAD + 15, -99.999f, -99.999f);
+        texts.push_back(bar->GetStatusText(0));
+    };
+    send(wxT("127.0.0.1"), rx.port());
+    send(wxT("127.0.0.1"), LONG_MIN);
+    send(wxT("127.255.255.255"), rx.port());  // the socket cannot connect
+    send(wxT(""), rx.port());                 // unknown host: all but the name
+    texts.push_back(disabledControlsStatusText(SIZE_MAX));
+
+    wxRect field;
+    ASSERT_TRUE(bar->GetFieldRect(0, field));
+    wxClientDC dc(bar);
+    dc.SetFont(bar->GetFont());
+    for (const wxString& text : texts)
+        EXPECT_LE(dc.GetTextExtent(text).x + 2 * bar->GetBorderX(), field.width) << Text(text);
+
+    // The pointer over the field shows the whole text.
+    send(wxString(wxT('h'), 120) + wxT(".invalid"), rx.port());
+    EXPECT_TRUE(texts.back().StartsWith(wxT("OSC message /val 315 not sent: unknown host \"h")));
+    ASSERT_TRUE(vt::PumpUntil([&] { return bar->GetField(0).IsEllipsized(); }));
+    wxUIActionSimulator sim;
+    sim.MouseMove(field.GetLeftTop() + bar->GetScreenPosition() + wxPoint(20, 0));
+    Pump(20);
+    sim.MouseMove(vt::ScreenCentre(bar));
+    EXPECT_TRUE(vt::PumpUntil([&] { return ShownTooltip() == Text(texts.back()); }))
+        << ShownTooltip();
+    EXPECT_EQ(bar->GetFieldsCount(), 2);
+    EXPECT_EQ(bar->GetStatusText(1), wxT(""));
 }
 
 TEST(OscDestinationTest, OnlyPorts1To65535NameAReceiver)
