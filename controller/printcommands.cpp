@@ -88,7 +88,7 @@ bool PrintEditorText(wxWindow* parent, Edit* edit, EditPrint& printout, wxPrintD
     if (!printed && (nothingToPrint || printout.TextFoundNoPage()
                      || wxPrinter::GetLastError() == wxPRINTER_ERROR)) {
         wxMessageBox(_("There was a problem with printing.\n"
-                       "                         Perhaps your current printer is not correctly?"),
+                       "                         Perhaps your current printer is not set correctly?"),
                      _("Previewing"), wxOK);
         return false;
     }
@@ -173,7 +173,7 @@ void OSCWindow::OnPrintPreview(wxCommandEvent&)
     if (!preview->Ok()) {
         delete preview;
         wxMessageBox(_("There was a problem with previewing.\n"
-                       "                         Perhaps your current printer is not correctly?"),
+                       "                         Perhaps your current printer is not set correctly?"),
                      _("Previewing"), wxOK);
         return;
     }

@@ -557,7 +557,7 @@ TEST_F(PrintCommandTest, PrintOfEmptyTextShowsTheErrorBox)
     wxTEST_DIALOG(vt::SendMenu(win, wxID_PRINT), vt::ExpectBox(&box).Describe("printing error box"));
     EXPECT_EQ(box.caption, wxT("Previewing"));
     EXPECT_EQ(box.message, wxT("There was a problem with printing.\n"
-                               "                         Perhaps your current printer is not correctly?"));
+                               "                         Perhaps your current printer is not set correctly?"));
     EXPECT_TRUE(box.style & wxOK);
     EXPECT_EQ(g_printData->GetPrinterName(), wxT("marker printer"));
 }
@@ -903,7 +903,7 @@ TEST_F(PrintToPdfTest, PrintWithoutPagesShowsTheErrorBox)
         EXPECT_EQ(answer.Pressed(), answer.Seen());
         EXPECT_EQ(box.caption, wxT("Previewing"));
         EXPECT_EQ(box.message, wxT("There was a problem with printing.\n"
-                                   "                         Perhaps your current printer is not correctly?"));
+                                   "                         Perhaps your current printer is not set correctly?"));
         vt::Pump(200);
         EXPECT_FALSE(std::filesystem::exists(pdf));
         EXPECT_EQ(g_printData->GetPrinterName(), printerBefore);
