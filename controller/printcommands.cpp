@@ -7,6 +7,7 @@
 #include <wx/print.h>
 
 #include <algorithm>
+#include <vector>
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
@@ -67,10 +68,100 @@ bool EndPrintJob(wxPrinter& printer)
     return false;
 }
 
+#ifdef __WXGTK__
+// wxGTK 3.2's printer gives GTK the number of pages in the chosen ranges as
+// the document's page count. GTK then applies the ranges to that shortened
+// document, and the printer numbers GTK's pages from page 1: "3" printed
+// nothing and "2-3" page 2 alone. Ending GTK's pagination with the full count
+// lets GTK choose the pages and the printer number them right.
+class GtkChosenPages {
+public:
+    GtkChosenPages(wxPrinter& printer, EditPrint& printout) : m_printer(printer), m_printout(printout) {}
+    ~GtkChosenPages() { Disconnect(); }
+    GtkChosenPages(const GtkChosenPages&) = delete;
+    GtkChosenPages& operator=(const GtkChosenPages&) = delete;
+
+    // At the start of the run, before the printer shortens the ranges.
+    void Prepare()
+    {
+        Disconnect();
+        auto* native = wxDynamicCast(m_printer.GetPrintDialogData().GetPrintData().GetNativeData(),
+                                     wxGtkPrintNativeData);
+        m_job = native ? native->GetPrintJob() : nullptr;
+        if (!m_job)
+            return;
+        GtkPrintSettings* settings = gtk_print_operation_get_print_settings(m_job);
+        m_which = gtk_print_settings_get_print_pages(settings);
+        int count = 0;
+        GtkPageRange* ranges = gtk_print_settings_get_page_ranges(settings, &count);
+        m_ranges.assign(ranges, ranges + count);
+        g_free(ranges);
+        g_object_ref(m_job);
+        m_handler = g_signal_connect(m_job, "paginate", G_CALLBACK(&GtkChosenPages::Paginate), this);
+    }
+
+    // Why the chosen pages were not printed, or empty when nothing stood in the way.
+    const wxString& Refusal() const { return m_refusal; }
+
+private:
+    static gboolean Paginate(GtkPrintOperation* job, GtkPrintContext*, gpointer self)
+    {
+        static_cast<GtkChosenPages*>(self)->Paginated(job);
+        return TRUE;
+    }
+
+    void Paginated(GtkPrintOperation* job)
+    {
+        int minPage, maxPage, from, to;
+        m_printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+        // A text without room for a line has ended the job already.
+        if (maxPage < 1 || m_printout.TextFoundNoPage())
+            return;
+        gtk_print_operation_set_n_pages(job, maxPage);
+
+        // GTK prints the part of each range that lies in the document. A
+        // current page or a selection the printer cannot number right.
+        bool anyPage = m_which == GTK_PRINT_PAGES_ALL;
+        if (m_which == GTK_PRINT_PAGES_RANGES)
+            for (const GtkPageRange& range : m_ranges)
+                anyPage = anyPage || (range.start >= 0 && range.start < maxPage);
+        if (m_which != GTK_PRINT_PAGES_ALL && m_which != GTK_PRINT_PAGES_RANGES)
+            m_refusal = _("Only all pages or chosen ranges of pages can be printed.");
+        else if (!anyPage)
+            m_refusal = wxString::Format(wxPLURAL("None of the chosen pages is in the text, which has %d page.",
+                                                  "None of the chosen pages is in the text, which has %d pages.",
+                                                  maxPage),
+                                         maxPage);
+        if (!m_refusal.empty())
+            gtk_print_operation_cancel(job);
+        else
+            m_printout.BracketCopies();
+    }
+
+    void Disconnect()
+    {
+        if (!m_job)
+            return;
+        g_signal_handler_disconnect(m_job, m_handler);
+        g_object_unref(m_job);
+        m_job = nullptr;
+    }
+
+    wxPrinter& m_printer;
+    EditPrint& m_printout;
+    GtkPrintOperation* m_job = nullptr;
+    gulong m_handler = 0;
+    GtkPrintPages m_which = GTK_PRINT_PAGES_ALL;
+    std::vector<GtkPageRange> m_ranges;
+    wxString m_refusal;
+};
+#endif
+
 // Prints the editor's text with `printout`, after the print dialog when
 // `prompt` is set, for File > Print and the preview's print button alike.
-// When nothing could be printed it shows the printing error box and returns
-// false; otherwise `chosen`, if given, receives the print data of the dialog.
+// When nothing could be printed it shows the printing error box, or the box
+// that says why the chosen pages cannot be, and returns false; otherwise
+// `chosen`, if given, receives the print data of the dialog.
 bool PrintEditorText(wxWindow* parent, Edit* edit, EditPrint& printout, wxPrintDialogData& data,
                      bool prompt, wxPrintData* chosen)
 {
@@ -83,8 +174,19 @@ bool PrintEditorText(wxWindow* parent, Edit* edit, EditPrint& printout, wxPrintD
     const bool nothingToPrint = edit->GetLength() == 0;
     wxPrinter printer(&data);
     printout.SetEndJob([&printer] { return EndPrintJob(printer); });
+#ifdef __WXGTK__
+    GtkChosenPages chosenPages(printer, printout);
+    printout.SetOnPrepare([&chosenPages] { chosenPages.Prepare(); });
+#endif
     const bool printed = !nothingToPrint && printer.Print(parent, &printout, prompt);
     printout.SetEndJob(nullptr);
+    printout.SetOnPrepare(nullptr);
+#ifdef __WXGTK__
+    if (!chosenPages.Refusal().empty()) {
+        wxMessageBox(chosenPages.Refusal(), _("Printing"), wxOK | wxICON_ERROR);
+        return false;
+    }
+#endif
     if (!printed && (nothingToPrint || printout.TextFoundNoPage()
                      || wxPrinter::GetLastError() == wxPRINTER_ERROR)) {
         wxMessageBox(_("There was a problem with printing.\n"

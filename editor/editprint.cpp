@@ -56,13 +56,48 @@ EditPrint::~EditPrint()
 
 bool EditPrint::OnBeginDocument(int startPage, int endPage)
 {
-    return wxPrintout::OnBeginDocument(startPage, endPage);
+    return m_bracketCopies || BeginDocument(startPage, endPage);
+}
+
+void EditPrint::OnEndDocument()
+{
+    if (!m_bracketCopies)
+        EndDocument();
+}
+
+bool EditPrint::BeginDocument(int startPage, int endPage)
+{
+    m_documentOpen = wxPrintout::OnBeginDocument(startPage, endPage);
+    if (m_documentOpen)
+        ++m_documentsBegun;
+    return m_documentOpen;
+}
+
+void EditPrint::EndDocument()
+{
+    wxPrintout::OnEndDocument();
+    if (m_documentOpen)
+        ++m_documentsEnded;
+    m_documentOpen = false;
 }
 
 void EditPrint::OnPreparePrinting()
 {
     // A new run, maybe on another page: the last count does not hold.
     m_countedOn = nullptr;
+    m_bracketCopies = false;
+    m_documentOpen = false;
+    m_firstDrawn = 0;
+    if (m_onPrepare)
+        m_onPrepare();
+}
+
+void EditPrint::OnEndPrinting()
+{
+    if (m_bracketCopies && m_documentOpen)
+        EndDocument();
+    m_bracketCopies = false;
+    wxPrintout::OnEndPrinting();
 }
 
 void EditPrint::GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo)
@@ -132,6 +167,17 @@ bool EditPrint::OnPrintPage(int page)
     if (!dc)
         return false;
     PrintScaling(dc);
+
+    if (m_bracketCopies) {
+        if (m_documentOpen && page == m_firstDrawn)
+            EndDocument();
+        if (!m_documentOpen) {
+            if (m_firstDrawn == 0)
+                m_firstDrawn = page;
+            if (!BeginDocument(page, static_cast<int>(m_pageStarts.size())))
+                return false;
+        }
+    }
 
     if (HasPage(page))
         m_printed = m_pageStarts[page - 1];

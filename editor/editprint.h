@@ -43,6 +43,8 @@ public:
 
     void OnPreparePrinting() override;
     bool OnBeginDocument(int startPage, int endPage) override;
+    void OnEndDocument() override;
+    void OnEndPrinting() override;
     bool HasPage(int page) override;
     bool OnPrintPage(int page) override;
     void GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo) override;
@@ -58,12 +60,29 @@ public:
     // toolkit's printer would assert.
     void SetEndJob(std::function<bool()> endJob) { m_endJob = std::move(endJob); }
 
+    // Called as a print run starts on the printer's device context, before
+    // the pages are counted: where the print command reaches the job.
+    void SetOnPrepare(std::function<void()> prepare) { m_onPrepare = std::move(prepare); }
+
+    // For the rest of the run the printout opens the document before the
+    // first page it draws of every copy and closes it after the last, and
+    // ignores the printer's own calls. wxGTK's printer brackets by the first
+    // chosen range, which leaves the pages of later ranges, or of a print in
+    // reverse, outside the document.
+    void BracketCopies() { m_bracketCopies = true; }
+
     // How often the whole text has been measured to count its pages.
     int PageCounts() const { return m_pageCounts; }
+    // How often a document has been opened, and an open one closed, on the
+    // device context.
+    int DocumentsBegun() const { return m_documentsBegun; }
+    int DocumentsEnded() const { return m_documentsEnded; }
 
 private:
     bool PrintScaling(wxDC* dc);
     void CountPages(wxDC* dc);
+    bool BeginDocument(int startPage, int endPage);
+    void EndDocument();
 
     Edit* m_edit;
     int m_printed;
@@ -77,5 +96,12 @@ private:
     bool m_textFoundNoPage = false;
     bool m_jobEnded = false;
     std::function<bool()> m_endJob;
+    std::function<void()> m_onPrepare;
+    bool m_bracketCopies = false;
+    bool m_documentOpen = false;
+    // The first page drawn in this run: when it comes again, a copy begins.
+    int m_firstDrawn = 0;
     int m_pageCounts = 0;
+    int m_documentsBegun = 0;
+    int m_documentsEnded = 0;
 };

@@ -388,6 +388,24 @@ public:
     bool Pressed() const { return m_pressed; }
     const std::string& Failure() const { return m_failure; }
 
+    // Also chooses these pages ("2-3,5", numbered from 1), copies (collated)
+    // and the order.
+    void ChoosePages(const std::string& pages, int copies = 1, bool reverse = false)
+    {
+        m_ranges.clear();
+        for (const char* p = pages.c_str(); *p;) {
+            char* end;
+            GtkPageRange range;
+            range.start = range.end = int(std::strtol(p, &end, 10)) - 1;
+            if (*end == '-')
+                range.end = int(std::strtol(end + 1, &end, 10)) - 1;
+            m_ranges.push_back(range);
+            p = *end == ',' ? end + 1 : end;
+        }
+        m_copies = copies;
+        m_reverse = reverse;
+    }
+
 private:
     static gboolean Tick(gpointer self)
     {
@@ -418,6 +436,14 @@ private:
             gtk_print_settings_set_printer(settings, kFilePrinter);
             gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, m_uri.c_str());
             gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+            if (!m_ranges.empty()) {
+                gtk_print_settings_set_print_pages(settings, GTK_PRINT_PAGES_RANGES);
+                gtk_print_settings_set_page_ranges(settings, m_ranges.data(), int(m_ranges.size()));
+            }
+            gtk_print_settings_set_n_copies(settings, m_copies);
+            if (m_copies > 1)
+                gtk_print_settings_set_collate(settings, TRUE);
+            gtk_print_settings_set_reverse(settings, m_reverse);
             gtk_print_unix_dialog_set_settings(dialog, settings);
             g_object_unref(settings);
             GtkPageSetup* setup = gtk_page_setup_copy(gtk_print_unix_dialog_get_page_setup(dialog));
@@ -439,7 +465,19 @@ private:
             return true;
         GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(dialog);
         const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
-        bool ready = uri && m_uri == uri;
+        bool ready = uri && m_uri == uri && gtk_print_settings_get_n_copies(settings) == m_copies
+                     && (m_copies == 1 || gtk_print_settings_get_collate(settings))
+                     && bool(gtk_print_settings_get_reverse(settings)) == m_reverse;
+        if (!m_ranges.empty()) {
+            int n = 0;
+            GtkPageRange* ranges = gtk_print_settings_get_page_ranges(settings, &n);
+            ready = ready && gtk_print_settings_get_print_pages(settings) == GTK_PRINT_PAGES_RANGES
+                    && n == int(m_ranges.size())
+                    && std::equal(m_ranges.begin(), m_ranges.end(), ranges, [](GtkPageRange a, GtkPageRange b) {
+                           return a.start == b.start && a.end == b.end;
+                       });
+            g_free(ranges);
+        }
         g_object_unref(settings);
         GtkPageSetup* setup = gtk_print_unix_dialog_get_page_setup(dialog);
         if (m_orientation)
@@ -456,6 +494,9 @@ private:
     std::string m_uri;
     std::optional<GtkPageOrientation> m_orientation;
     std::string m_paper;
+    std::vector<GtkPageRange> m_ranges;
+    int m_copies = 1;
+    bool m_reverse = false;
     std::chrono::steady_clock::time_point m_deadline;
     guint m_source = 0;
     bool m_seen = false;
@@ -692,12 +733,15 @@ protected:
     // dialog with the file printer; `box`, if given, is the one message box
     // that must follow. False when the dialog could not be answered.
     bool Print(std::optional<GtkPageOrientation> orientation, const char* paper = nullptr,
-               const wxModalExpectation* box = nullptr, const std::function<void()>& start = {})
+               const wxModalExpectation* box = nullptr, const std::function<void()>& start = {},
+               const char* pages = nullptr, int copies = 1, bool reverse = false)
     {
         RealPrintDialogHook hook(__FILE__, __LINE__, __func__);
         if (box)
             hook.AddExpectation(*box);
         GtkPrintAnswer answer(pdf, orientation, paper);
+        if (pages)
+            answer.ChoosePages(pages, copies, reverse);
         if (start)
             start();
         else
@@ -758,6 +802,24 @@ protected:
         for (auto it = std::sregex_iterator(words.begin(), words.end(), marker); it != std::sregex_iterator(); ++it)
             ++(*markers)[std::stoi((*it)[1])];
         return pages;
+    }
+
+    // The text of each page of the complete PDF, or none when no PDF comes.
+    std::vector<std::string> PdfPageTexts()
+    {
+        if (!vt::PumpUntil([&] { return CompletePdf(pdf); }, 60000))
+            return {};
+        std::smatch m;
+        const std::string info = CommandOutput("pdfinfo '" + pdf + "' 2>&1");
+        if (!std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"))) {
+            ADD_FAILURE() << info;
+            return {};
+        }
+        std::vector<std::string> texts;
+        for (int page = 1; page <= std::stoi(m[1]); ++page)
+            texts.push_back(CommandOutput("pdftotext -layout -f " + std::to_string(page) + " -l "
+                                          + std::to_string(page) + " '" + pdf + "' - 2>&1"));
+        return texts;
     }
 
     // A text of `lines` lines, each with its marker.
@@ -908,4 +970,57 @@ TEST_F(PrintToPdfTest, PrintWithoutPagesShowsTheErrorBox)
         EXPECT_FALSE(std::filesystem::exists(pdf));
         EXPECT_EQ(g_printData->GetPrinterName(), printerBefore);
     }
+}
+
+TEST_F(PrintToPdfTest, ChosenPagesPrintAsInTheWholePrint)
+{
+    win->GetEditor()->SetText(MarkedText(400));
+    wxPreviewFrame* frame = OpenPreview();
+    ASSERT_NE(frame, nullptr);
+    auto* printout = dynamic_cast<EditPrint*>(frame->GetControlBar()->GetPrintPreview()->GetPrintoutForPrinting());
+    ASSERT_NE(printout, nullptr);
+    const auto printButton = [&] { Click(PreviewControl(frame, wxID_PREVIEW_PRINT)); };
+    ASSERT_TRUE(Print(GTK_PAGE_ORIENTATION_PORTRAIT, nullptr, nullptr, printButton));
+    const std::vector<std::string> whole = PdfPageTexts();
+    ASSERT_EQ(whole.size(), 6u);
+
+    struct {
+        const char* pages;
+        int copies;
+        bool reverse;
+        std::vector<int> printed;  // none: the box instead
+    } cases[] = {
+        {"3", 1, false, {3}},
+        {"2-3", 1, false, {2, 3}},
+        {"2-3,5", 1, false, {2, 3, 5}},
+        {"2-3,5", 2, false, {2, 3, 5, 2, 3, 5}},
+        {"2-3,5", 1, true, {5, 3, 2}},
+        {"5-9", 1, false, {5, 6}},
+        {"8-9", 1, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pages " << c.pages << ", " << c.copies << " copies"
+                                        << (c.reverse ? ", reversed" : ""));
+        std::filesystem::remove(pdf);
+        const int begun = printout->DocumentsBegun(), ended = printout->DocumentsEnded();
+        vt::SeenBox box;
+        const vt::ExpectBox expectBox(&box);
+        ASSERT_TRUE(Print(GTK_PAGE_ORIENTATION_PORTRAIT, nullptr, c.printed.empty() ? &expectBox : nullptr,
+                          printButton, c.pages, c.copies, c.reverse));
+        if (c.printed.empty()) {
+            EXPECT_EQ(box.message, wxT("None of the chosen pages is in the text, which has 6 pages."));
+            // The box comes after the job has ended.
+            EXPECT_FALSE(std::filesystem::exists(pdf));
+            continue;
+        }
+        const std::vector<std::string> texts = PdfPageTexts();
+        EXPECT_EQ(texts.size(), c.printed.size());
+        for (size_t i = 0; i < std::min(texts.size(), c.printed.size()); ++i)
+            EXPECT_TRUE(texts[i] == whole[c.printed[i] - 1])
+                << "printed page " << i + 1 << " begins " << texts[i].substr(0, 4) << ", not as page "
+                << c.printed[i] << " with " << whole[c.printed[i] - 1].substr(0, 4);
+        EXPECT_EQ(printout->DocumentsBegun() - begun, c.copies);
+        EXPECT_EQ(printout->DocumentsEnded() - ended, c.copies);
+    }
+    ClosePreview(frame);
 }
