@@ -505,9 +505,80 @@ private:
     std::string m_failure;
 };
 
-// Like wxTEST_DIALOG, except that the toolkit's print dialog really runs, to
-// be answered through GTK. Any other dialog that is not expected fails the
-// test and is cancelled rather than shown.
+// Answers GTK's page setup dialog, which wxGTK runs for its own, with a
+// paper (a GTK paper name) and an orientation, and presses OK once the dialog
+// shows them. Past the deadline it cancels the dialog.
+class GtkPageSetupAnswer {
+public:
+    GtkPageSetupAnswer(const char* paper, GtkPageOrientation orientation)
+        : m_paper(paper), m_orientation(orientation),
+          m_deadline(std::chrono::steady_clock::now() + std::chrono::seconds(60))
+    {
+        m_source = g_timeout_add(50, &GtkPageSetupAnswer::Tick, this);
+    }
+    ~GtkPageSetupAnswer()
+    {
+        if (m_source)
+            g_source_remove(m_source);
+    }
+    GtkPageSetupAnswer(const GtkPageSetupAnswer&) = delete;
+    GtkPageSetupAnswer& operator=(const GtkPageSetupAnswer&) = delete;
+
+    bool Pressed() const { return m_pressed; }
+
+private:
+    static gboolean Tick(gpointer self)
+    {
+        auto answer = static_cast<GtkPageSetupAnswer*>(self);
+        if (answer->Step())
+            return G_SOURCE_CONTINUE;
+        answer->m_source = 0;
+        return G_SOURCE_REMOVE;
+    }
+
+    bool Step()
+    {
+        GtkPageSetupUnixDialog* dialog = nullptr;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w; w = w->next)
+            if (GTK_IS_PAGE_SETUP_UNIX_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+                dialog = GTK_PAGE_SETUP_UNIX_DIALOG(w->data);
+        g_list_free(windows);
+        if (std::chrono::steady_clock::now() > m_deadline) {
+            if (dialog)
+                gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+            return false;
+        }
+        if (!dialog)
+            return true;
+        // The page setup the dialog shows; it stays the dialog's.
+        GtkPageSetup* shown = gtk_page_setup_unix_dialog_get_page_setup(dialog);
+        if (m_paper == gtk_paper_size_get_name(gtk_page_setup_get_paper_size(shown))
+            && gtk_page_setup_get_orientation(shown) == m_orientation) {
+            m_pressed = true;
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+            return false;
+        }
+        GtkPageSetup* setup = gtk_page_setup_copy(shown);
+        GtkPaperSize* paper = gtk_paper_size_new(m_paper.c_str());
+        gtk_page_setup_set_paper_size(setup, paper);
+        gtk_paper_size_free(paper);
+        gtk_page_setup_set_orientation(setup, m_orientation);
+        gtk_page_setup_unix_dialog_set_page_setup(dialog, setup);
+        g_object_unref(setup);
+        return true;
+    }
+
+    std::string m_paper;
+    GtkPageOrientation m_orientation;
+    std::chrono::steady_clock::time_point m_deadline;
+    guint m_source = 0;
+    bool m_pressed = false;
+};
+
+// Like wxTEST_DIALOG, except that the toolkit's print and page setup dialogs
+// really run, to be answered through GTK. Any other dialog that is not
+// expected fails the test and is cancelled rather than shown.
 class RealPrintDialogHook : public wxTestingModalHook {
 public:
     using wxTestingModalHook::wxTestingModalHook;
@@ -515,7 +586,7 @@ public:
 protected:
     int Enter(wxDialog* dlg) override
     {
-        if (dynamic_cast<wxPrintDialogBase*>(dlg))
+        if (dynamic_cast<wxPrintDialogBase*>(dlg) || dynamic_cast<wxPageSetupDialogBase*>(dlg))
             return wxID_NONE;
         const int answer = wxTestingModalHook::Enter(dlg);
         return answer == wxID_NONE ? wxID_CANCEL : answer;
@@ -1023,4 +1094,25 @@ TEST_F(PrintToPdfTest, ChosenPagesPrintAsInTheWholePrint)
         EXPECT_EQ(printout->DocumentsEnded() - ended, c.copies);
     }
     ClosePreview(frame);
+}
+
+TEST_F(PrintToPdfTest, PageSetupChoosesThePaperOfTheNextPrint)
+{
+    const int lines = 180;
+    win->GetEditor()->SetText(MarkedText(lines));
+    {
+        RealPrintDialogHook hook(__FILE__, __LINE__, __func__);
+        GtkPageSetupAnswer answer(GTK_PAPER_NAME_A5, GTK_PAGE_ORIENTATION_LANDSCAPE);
+        vt::SendMenu(win, wxID_PRINT_SETUP);
+        EXPECT_TRUE(answer.Pressed()) << "the page setup dialog was not answered";
+        hook.CheckUnmetExpectations();
+    }
+    // Both records take the dialog's choice.
+    EXPECT_EQ(g_pageSetupData->GetPrintData().GetPaperId(), wxPAPER_A5);
+    EXPECT_EQ(g_pageSetupData->GetPrintData().GetOrientation(), wxLANDSCAPE);
+    // The print dialog starts from what page setup chose, and keeps it.
+    ASSERT_TRUE(Print(std::nullopt));
+    std::map<int, int> markers;
+    EXPECT_GT(PdfPages(wxSize(595, 420), &markers), 1);
+    ExpectEachLineOnce(markers, lines);
 }
