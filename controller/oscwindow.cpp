@@ -73,6 +73,23 @@ wxBEGIN_EVENT_TABLE(OSCWindow, wxFrame)
     EVT_MENU(ID_CONVERTLF, OSCWindow::OnEdit)
     EVT_MENU(ID_USECHARSET_ANSI, OSCWindow::OnEdit)
     EVT_MENU(ID_USECHARSET_MAC, OSCWindow::OnEdit)
+    // the editor's menu items, enabled only where the editor is shown
+    EVT_UPDATE_UI(wxID_UNDO, OSCWindow::OnUpdateEdit)
+    EVT_UPDATE_UI(wxID_REDO, OSCWindow::OnUpdateEdit)
+    EVT_UPDATE_UI(wxID_CUT, OSCWindow::OnUpdateEdit)
+    EVT_UPDATE_UI(wxID_COPY, OSCWindow::OnUpdateEdit)
+    EVT_UPDATE_UI(wxID_PASTE, OSCWindow::OnUpdateEdit)
+    EVT_UPDATE_UI(wxID_CLEAR, OSCWindow::OnUpdateEdit)
+    EVT_UPDATE_UI(ID_BRACEMATCH, OSCWindow::OnUpdateEdit)
+    EVT_UPDATE_UI_RANGE(ID_INDENTINC, ID_INDENTRED, OSCWindow::OnUpdateEdit)
+    EVT_UPDATE_UI(wxID_SELECTALL, OSCWindow::OnUpdateEdit)
+    EVT_UPDATE_UI(ID_SELECTLINE, OSCWindow::OnUpdateEdit)
+    EVT_UPDATE_UI_RANGE(ID_DISPLAYEOL, ID_WRAPMODEON, OSCWindow::OnUpdateEdit)
+    EVT_UPDATE_UI_RANGE(ID_CHANGELOWER, ID_CHANGEUPPER, OSCWindow::OnUpdateEdit)
+    EVT_UPDATE_UI_RANGE(ID_CONVERTCR, ID_CONVERTLF, OSCWindow::OnUpdateEdit)
+    EVT_UPDATE_UI_RANGE(ID_USECHARSET_ANSI, ID_USECHARSET_MAC, OSCWindow::OnUpdateEdit)
+    EVT_NOTEBOOK_PAGE_CHANGED(wxID_ANY, OSCWindow::OnPageChanged)
+    EVT_CHAR_HOOK(OSCWindow::OnCharHook)
     // controller tabs
     EVT_BUTTON(ID_CLOSECONTROL, OSCWindow::OnCloseControl)
     EVT_COMMAND_RANGE(ID_OSCSLIDER, ID_OSCSLIDER + OSC_PER_KIND - 1, wxEVT_COMMAND_SLIDER_UPDATED, OSCWindow::OnSlider)
@@ -266,10 +283,43 @@ bool OSCWindow::FileOpen(wxString fname)
     return m_edit->LoadFile(fname);
 }
 
+bool OSCWindow::EditorShown() const
+{
+    return m_edit && notebook->GetCurrentPage() == m_edit->GetParent();
+}
+
 void OSCWindow::OnEdit(wxCommandEvent& event)
 {
-    if (m_edit)
+    // A menu's accelerator fires wherever the focus is: the editor's
+    // commands act only on the text in view, and a key that the file field
+    // leaves alone must not edit the text beside it.
+    if (EditorShown() && !keyInFileField)
         static_cast<wxEvtHandler*>(m_edit)->ProcessEvent(event);
+}
+
+void OSCWindow::OnUpdateEdit(wxUpdateUIEvent& event)
+{
+    event.Enable(EditorShown());
+}
+
+void OSCWindow::OnPageChanged(wxBookCtrlEvent& event)
+{
+    // GTK updates a menu only when it opens, and a disabled item's
+    // accelerator stays off until then: the items follow the tab at once.
+    if (m_edit)
+        DoMenuUpdates();
+    event.Skip();
+}
+
+void OSCWindow::OnCharHook(wxKeyEvent& event)
+{
+    // The field sees the key first; a menu accelerator that it leaves
+    // unused fires within the same key press, before this is reset.
+    if (FindFocus() == chuckFileName && !keyInFileField) {
+        keyInFileField = true;
+        CallAfter([this] { keyInFileField = false; });
+    }
+    event.Skip();
 }
 
 void OSCWindow::OnQuit(wxCommandEvent&)

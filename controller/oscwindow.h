@@ -51,6 +51,9 @@ public:
     void OnPreferences(wxCommandEvent& event);
     void OnProperties(wxCommandEvent& event);
     void OnEdit(wxCommandEvent& event);
+    void OnUpdateEdit(wxUpdateUIEvent& event);
+    void OnPageChanged(wxBookCtrlEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void OnFileOpen(wxCommandEvent& event);
     void OnFileSave(wxCommandEvent& event);
     void OnFileSaveAs(wxCommandEvent& event);
@@ -103,6 +106,11 @@ protected:
     PreferencesDialog* prefDialog = nullptr;
 
 private:
+    // Whether the edit tab, and so the editor, is in view.
+    bool EditorShown() const;
+    // Set while a key pressed in the file field is being handled.
+    bool keyInFileField = false;
+
     wxDECLARE_DYNAMIC_CLASS(OSCWindow);
     wxDECLARE_EVENT_TABLE();
 };

@@ -2,6 +2,9 @@
 #include "tests/support.h"
 
 #include <wx/button.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/eventfilter.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
@@ -9,6 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <unistd.h>
 
@@ -57,6 +61,25 @@ const wxEventTableEntry* FindEntry(wxEventType type, int id)
     return nullptr;
 }
 
+void SetClipboardText(const wxString& text)
+{
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject(text));
+        wxTheClipboard->Close();
+    }
+}
+
+// Moves the main window so that `w` stands in the middle of the screen.
+void Reach(wxWindow* w)
+{
+    wxTopLevelWindow* top = wxDynamicCast(wxGetTopLevelParent(w), wxTopLevelWindow);
+    const wxSize screen = wxGetDisplaySize();
+    const wxPoint middle(screen.x / 2, screen.y / 2);
+    top->Move(top->GetPosition() + middle - vt::ScreenCentre(w));
+    vt::PumpUntil([&] { return vt::ScreenCentre(w) == middle; });
+    Pump(50);
+}
+
 // Sets a setting variable for one scope.
 struct LastFile {
     explicit LastFile(const wxString& v) : old(OSCWindow::last_chuck_file) { OSCWindow::last_chuck_file = v; }
@@ -67,6 +90,7 @@ struct LastFile {
 }  // namespace
 
 using MainWindowTest = vt::WindowTest;
+using KeysTest = vt::SendingWindowTest;
 
 TEST_F(MainWindowTest, FrameStatusLineAndEditTab)
 {
@@ -269,6 +293,10 @@ TEST_F(MainWindowTest, EventTableRoutes)
         {wxEVT_COMMAND_SLIDER_UPDATED, ID_OSCSLIDER + OSC_PER_KIND - 1, wxCommandEventHandler(OSCWindow::OnSlider)},
         {wxEVT_COMMAND_BUTTON_CLICKED, ID_OSCBUTTON, wxCommandEventHandler(OSCWindow::OnButton)},
         {wxEVT_COMMAND_TOGGLEBUTTON_CLICKED, ID_OSCTOGGLE + 5, wxCommandEventHandler(OSCWindow::OnToggle)},
+        {wxEVT_UPDATE_UI, wxID_UNDO, wxUpdateUIEventHandler(OSCWindow::OnUpdateEdit)},
+        {wxEVT_UPDATE_UI, ID_USECHARSET_MAC, wxUpdateUIEventHandler(OSCWindow::OnUpdateEdit)},
+        {wxEVT_NOTEBOOK_PAGE_CHANGED, wxID_ANY, wxBookCtrlEventHandler(OSCWindow::OnPageChanged)},
+        {wxEVT_CHAR_HOOK, wxID_ANY, wxKeyEventHandler(OSCWindow::OnCharHook)},
     };
     for (const Route& r : routes) {
         const wxEventTableEntry* e = FindEntry(r.type, r.id);
@@ -282,18 +310,29 @@ TEST_F(MainWindowTest, EventTableRoutes)
     EXPECT_EQ(FindEntry(wxEVT_COMMAND_MENU_SELECTED, ID_WINDOWNEXT), nullptr);
     EXPECT_EQ(FindEntry(wxEVT_COMMAND_MENU_SELECTED, ID_CONVERTEOL), nullptr);
     EXPECT_EQ(FindEntry(wxEVT_CLOSE_WINDOW, wxID_ANY), nullptr);
+    // Items disabled for good are left to their menus.
+    for (int id : {int(wxID_FIND), int(ID_FINDNEXT), int(ID_REPLACE), int(ID_REPLACENEXT), int(ID_GOTO)})
+        EXPECT_EQ(FindEntry(wxEVT_UPDATE_UI, id), nullptr) << id;
 
-    // 447 entries when each routed control identifier counts as one entry
-    // and the language range as one.
+    // 463 entries when each routed control identifier counts as one entry
+    // and every other range as one.
     size_t n = 0;
     for (const wxEventTableEntry* e = WindowTable::Table().entries; e->m_fn; ++e)
         n += (e->m_id >= ID_OSCBUTTON && e->m_lastId != wxID_ANY) ? e->m_lastId - e->m_id + 1 : 1;
-    EXPECT_EQ(n, 447u);
+    EXPECT_EQ(n, 463u);
 }
 
+// The button and Enter in the file field each run "exec chuck", which builds
+// a tab; the interpreter is the fixture, which ends at once on a missing file.
 TEST_F(MainWindowTest, ExecButtonClickAndEnterReachTheFrame)
 {
-    CommandSpy spy(win);
+    const wxString savedPath = OSCWindow::chuck_path;
+    const wxString savedFile = OSCWindow::last_chuck_file;
+    const std::string dir = vt::TempDir();
+    OSCWindow::chuck_path = wxT(VARDLE_SOURCE_DIR "/tests/fixtures/chuck/");
+    wxSetEnv(wxT("VARDLE_CHUCK_LOG"), wxString::FromUTF8(dir + "/log"));
+    win->GetFileField()->SetValue(wxString::FromUTF8(dir + "/missing.ck"));
+    wxNotebook* book = win->GetNotebook();
 
     wxButton* button = wxDynamicCast(win->FindWindow(ID_EXECCHUCK), wxButton);
     ASSERT_NE(button, nullptr);
@@ -301,12 +340,141 @@ TEST_F(MainWindowTest, ExecButtonClickAndEnterReachTheFrame)
     sim.MouseMove(vt::ScreenCentre(button));
     Pump(50);
     sim.MouseClick();
-    EXPECT_TRUE(vt::PumpUntil([&] { return spy.Saw(wxEVT_COMMAND_BUTTON_CLICKED, ID_EXECCHUCK); }));
+    EXPECT_TRUE(vt::PumpUntil([&] { return book->GetPageCount() == 2; }));
 
+    book->SetSelection(0);
     win->GetFileField()->SetFocus();
     Pump(50);
     sim.Char(WXK_RETURN);
-    EXPECT_TRUE(vt::PumpUntil([&] { return spy.Saw(wxEVT_COMMAND_TEXT_ENTER, ID_CHUCKFILENAME); }));
+    EXPECT_TRUE(vt::PumpUntil([&] { return book->GetPageCount() == 3; }));
+    EXPECT_EQ(book->GetPageText(2), "ctrl \"missing.ck\"");
+
+    wxUnsetEnv(wxT("VARDLE_CHUCK_LOG"));
+    OSCWindow::chuck_path = savedPath;
+    OSCWindow::last_chuck_file = savedFile;
+}
+
+// Every Edit and View key that acts on the editor, pressed on each control of
+// a controller tab and in the file field, leaves the editor's text, its undo
+// history and its modified state alone; the field keeps its own editing
+// keys. The editor's menu items are disabled while a controller tab is shown,
+// and they and their keys act again once the edit tab is back.
+TEST_F(KeysTest, KeysChangeOnlyTheTextInView)
+{
+    const std::string dir = vt::TempDir();
+    const std::string path = vt::WriteFile(
+        dir + "/keys.ck", "// @button \"go\"\n// @slider \"s\"\n// @toggle \"t\"\n// @xypad \"p\"\nabc\n");
+    win->FileOpen(path);
+    Edit* ed = win->GetEditor();
+    wxNotebook* book = win->GetNotebook();
+    win->createControllerTabs(wxT("keys.ck"), ed->GetText());
+    ASSERT_TRUE(vt::PumpUntil([&] { return book->GetSelection() == 1; }));
+    wxWindow* tab = book->GetPage(1);
+    wxTextCtrl* field = win->GetFileField();
+
+    // Shown with the tab, the editor's items say that they do nothing there.
+    const int editorItems[] = {wxID_UNDO, wxID_CUT, wxID_PASTE, wxID_CLEAR, wxID_SELECTALL,
+                               ID_SELECTLINE, ID_FOLDTOGGLE, ID_OVERTYPE, ID_READONLY, ID_CONVERTCR};
+    wxMenuBar* bar = win->GetMenuBar();
+    for (int id : editorItems)
+        EXPECT_FALSE(bar->IsEnabled(id)) << id;
+
+    struct Row {
+        const char* what;
+        wxWindow* target;
+        const char* fieldAfter;  // the file field's text afterwards
+    };
+    const Row rows[] = {
+        {"button", tab->FindWindow(ID_OSCBUTTON), "abc.ck"},
+        {"slider", tab->FindWindow(ID_OSCSLIDER), "abc.ck"},
+        {"toggle", tab->FindWindow(ID_OSCTOGGLE), "abc.ck"},
+        {"pad", tab->FindWindow(ID_OSCXYPAD), "abc.ck"},
+        {"file field", field, "clip"},
+    };
+    struct Key {
+        int code, modifiers;
+    };
+    const Key keys[] = {
+        {WXK_DELETE, 0}, {WXK_DELETE, 0}, {WXK_DELETE, 0},
+        {'z', wxMOD_CONTROL | wxMOD_SHIFT}, {'z', wxMOD_CONTROL}, {'l', wxMOD_CONTROL},
+        {'t', wxMOD_CONTROL}, {'u', wxMOD_CONTROL}, {'m', wxMOD_CONTROL},
+        {'a', wxMOD_CONTROL}, {WXK_DELETE, 0}, {'v', wxMOD_CONTROL},
+        {'a', wxMOD_CONTROL}, {'x', wxMOD_CONTROL}, {'v', wxMOD_CONTROL}, {WXK_INSERT, 0},
+    };
+    // A key is done with once it is released.
+    struct KeysUp : wxEventFilter {
+        int count = 0;
+        int FilterEvent(wxEvent& e) override
+        {
+            count += e.GetEventType() == wxEVT_KEY_UP;
+            return Event_Skip;
+        }
+    } keysUp;
+    wxEvtHandler::AddFilter(&keysUp);
+    wxUIActionSimulator sim;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_NE(r.target, nullptr);
+        // The text as the user left it: changed after the load, one step to
+        // undo, the caret at the start.
+        win->FileOpen(path);
+        ed->GotoPos(0);
+        ed->AddText(wxT("x"));
+        ed->GotoPos(0);
+        const wxString text = ed->GetText();
+        field->SetValue(wxT("abc.ck"));
+        SetClipboardText(wxT("clip"));
+
+        book->SetSelection(r.target == field ? 0 : 1);
+        Reach(r.target);
+        sim.MouseMove(vt::ScreenCentre(r.target));
+        Pump(50);
+        sim.MouseClick();
+        ASSERT_TRUE(vt::PumpUntil([&] { return wxWindow::FindFocus() == r.target; }));
+        if (r.target == field)
+            field->SetInsertionPoint(0);
+        for (const Key& k : keys) {
+            // In a text field Ctrl+M is a line end: Enter, which runs "exec chuck".
+            if (r.target == field && k.code == 'm')
+                continue;
+            const int before = keysUp.count;
+            sim.Char(k.code, k.modifiers);
+            vt::PumpUntil([&] { return keysUp.count > before; }, 2000);
+        }
+        Pump(50);
+        EXPECT_EQ(ed->GetText(), text);
+        EXPECT_TRUE(ed->Modified());
+        EXPECT_TRUE(ed->CanUndo());
+        EXPECT_FALSE(ed->GetOvertype());
+        EXPECT_EQ(ed->GetWrapMode(), wxSTC_WRAP_NONE);
+        EXPECT_EQ(ed->GetSelectionStart(), ed->GetSelectionEnd());
+        EXPECT_EQ(field->GetValue(), r.fieldAfter);
+    }
+    wxEvtHandler::RemoveFilter(&keysUp);
+
+    // A command that no key sent, as a menu item chosen with the mouse, acts
+    // on the editor while the field has the focus.
+    ASSERT_EQ(wxWindow::FindFocus(), field);
+    vt::SendMenu(win, wxID_SELECTALL);
+    EXPECT_EQ(ed->GetSelectedText(), ed->GetText());
+
+    // Closing the controller tab brings the edit tab back, and with it the
+    // editor's items and keys.
+    book->SetSelection(1);
+    wxWindow* close = tab->FindWindow(ID_CLOSECONTROL);
+    Reach(close);
+    sim.MouseMove(vt::ScreenCentre(close));
+    Pump(50);
+    sim.MouseClick();
+    ASSERT_TRUE(vt::PumpUntil([&] { return book->GetPageCount() == 1; }));
+    for (int id : editorItems)
+        EXPECT_TRUE(bar->IsEnabled(id)) << id;
+    EXPECT_FALSE(bar->IsEnabled(wxID_FIND));
+    ed->SetFocus();
+    ASSERT_TRUE(vt::PumpUntil([&] { return wxWindow::FindFocus() == ed; }));
+    sim.Char('a', wxMOD_CONTROL);
+    sim.Char(WXK_DELETE);
+    EXPECT_TRUE(vt::PumpUntil([&] { return ed->GetText().empty(); })) << ed->GetText();
 }
 
 TEST_F(MainWindowTest, DisabledItemsShortcutsDoNothing)
