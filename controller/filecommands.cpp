@@ -7,6 +7,19 @@
 
 #include "editor/edit.h"
 
+namespace {
+
+// The editor's own save. A name that it asked for is the text's file from
+// now on, so the field shows it: "exec chuck" runs the file just written.
+void SaveShowingNewName(Edit* edit, wxTextCtrl* field)
+{
+    const bool unnamed = edit->GetFilename().IsEmpty();
+    if (edit->SaveFile() && unnamed && !edit->GetFilename().IsEmpty())
+        field->SetValue(edit->GetFilename());
+}
+
+}  // namespace
+
 void OSCWindow::OnFileOpen(wxCommandEvent&)
 {
     if (!m_edit)
@@ -25,7 +38,7 @@ void OSCWindow::OnFileSave(wxCommandEvent&)
 {
     if (!m_edit || !m_edit->Modified())
         return;
-    m_edit->SaveFile();
+    SaveShowingNewName(m_edit, chuckFileName);
 }
 
 void OSCWindow::OnFileSaveAs(wxCommandEvent&)
@@ -49,7 +62,7 @@ void OSCWindow::OnFileClose(wxCommandEvent&)
         const int answer = wxMessageBox(_("Text is not saved, save before closing?"), _("Close"),
                                         wxYES_NO | wxICON_QUESTION, nullptr);
         if (answer == wxYES) {
-            m_edit->SaveFile();
+            SaveShowingNewName(m_edit, chuckFileName);
             // A failed write or a cancelled name leaves the text modified:
             // keep it rather than throw it away.
             if (m_edit->Modified()) {

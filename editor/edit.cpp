@@ -158,14 +158,15 @@ bool Edit::SaveFile()
     if (!Modified())
         return true;
 
-    if (m_filename.IsEmpty()) {
-        wxFileDialog dlg(this, wxT("Save file"), wxEmptyString, wxEmptyString, wxT("Any file (*)|*"),
-                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dlg.ShowModal() != wxID_OK)
-            return false;
-        m_filename = dlg.GetPath();
-    }
-    return WriteFile(m_filename);
+    if (!m_filename.IsEmpty())
+        return WriteFile(m_filename);
+    wxFileDialog dlg(this, wxT("Save file"), wxEmptyString, wxEmptyString, wxT("Any file (*)|*"),
+                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dlg.ShowModal() != wxID_OK)
+        return false;
+    // The text is named only once it is in the file: after a failed write a
+    // name would say it had been saved there.
+    return SaveFile(dlg.GetPath());
 }
 
 bool Edit::SaveFile(const wxString& filename)

@@ -100,6 +100,8 @@ public:
     // nothing.
     bool LoadFile();
     bool LoadFile(const wxString& filename);
+    // Writes the text to its file when it is modified, asking for a name
+    // when it has none; that name is the editor's once the text is in it.
     bool SaveFile();
     // Writes the text to `filename`, which then is the editor's file name
     // (unchanged when the write fails).

@@ -389,39 +389,50 @@ TEST_F(FileCommandsTest, LoadTypeAndSaveKeepEveryByte)
 }
 
 // A text without a file name: the editor's save and File > Save ask for
-// one, and a cancel writes nothing.
+// one. A name that the text is written under becomes its file name, and
+// File > Save shows it in the file field, so that "exec chuck" runs what
+// was saved; a cancel or a failed write changes neither.
 TEST_F(FileCommandsTest, SaveWithoutANameAsksForOneAndKeepsIt)
 {
     struct Way {
         const char* how;
         std::function<std::optional<bool>()> save;  // its result, where it gives one
+        bool showsName;
     };
     const Way ways[] = {
-        {"Edit::SaveFile", [&]() -> std::optional<bool> { return ed->SaveFile(); }},
+        {"Edit::SaveFile", [&]() -> std::optional<bool> { return ed->SaveFile(); }, false},
         {"File > Save", [&]() -> std::optional<bool> {
              vt::SendMenu(win, wxID_SAVE);
              return std::nullopt;
-         }},
+         }, true},
     };
     const wxString path = wxString(dir + "/named.ck");
+    const struct Answer {
+        const char* what;
+        wxString path;  // empty: cancelled
+        bool saved;
+    } answers[] = {
+        {"cancelled", wxString(), false},
+        {"named", path, true},
+        {"named, write fails", wxT("/dev/full"), false},
+    };
     for (const Way& way : ways) {
-        for (const bool named : {false, true}) {
-            SCOPED_TRACE(std::string(way.how) + (named ? ", named" : ", cancelled"));
+        for (const Answer& a : answers) {
+            SCOPED_TRACE(std::string(way.how) + ", " + a.what);
             wxRemoveFile(path);
             ed->SetFilename(wxEmptyString);
             ed->SetText(wxT("fresh"));
             field->SetValue(wxT("field"));
             std::optional<bool> result;
-            const ExpectFile answer(wxT("Save file"), kSaveStyle, named ? path : wxString(),
-                                    named ? wxID_OK : wxID_CANCEL);
+            const ExpectFile answer(wxT("Save file"), kSaveStyle, a.path,
+                                    a.path.empty() ? wxID_CANCEL : wxID_OK);
             wxTEST_DIALOG(result = way.save(), answer);
             if (result)
-                EXPECT_EQ(*result, named);
-            EXPECT_EQ(ed->GetFilename(), named ? path : wxString());
-            EXPECT_EQ(ed->Modified(), !named);
-            EXPECT_EQ(vt::ReadFile(path.ToStdString()), named ? "fresh" : "");
-            EXPECT_EQ(wxFileExists(path), named);
-            EXPECT_EQ(field->GetValue(), wxT("field"));  // the field is not updated
+                EXPECT_EQ(*result, a.saved);
+            EXPECT_EQ(ed->GetFilename(), a.saved ? path : wxString());
+            EXPECT_EQ(ed->Modified(), !a.saved);
+            EXPECT_EQ(vt::ReadFile(path.ToStdString()), a.saved ? "fresh" : "");
+            EXPECT_EQ(field->GetValue(), a.saved && way.showsName ? path : wxString(wxT("field")));
         }
     }
 }
@@ -545,8 +556,11 @@ TEST_F(FileCommandsTest, CloseQuestionAnswers)
     }
 }
 
-TEST_F(FileCommandsTest, CloseYesWithTheNameDialogCancelledKeepsTheText)
+// Close, Yes on a text without a name: a cancelled name keeps the text; a
+// name chosen is where the text went, and the field shows it.
+TEST_F(FileCommandsTest, CloseYesOnATextWithoutAName)
 {
+    field->SetValue(wxT("field"));
     ed->SetText(wxT("no name yet"));
     wxTEST_DIALOG(vt::SendMenu(win, wxID_CLOSE), AskSave(wxID_YES),
                   ExpectFile(wxT("Save file"), kSaveStyle, wxEmptyString, wxID_CANCEL),
@@ -554,6 +568,14 @@ TEST_F(FileCommandsTest, CloseYesWithTheNameDialogCancelledKeepsTheText)
     EXPECT_EQ(ed->GetText(), wxT("no name yet"));
     EXPECT_EQ(ed->GetFilename(), wxEmptyString);
     EXPECT_TRUE(ed->Modified());
+    EXPECT_EQ(field->GetValue(), wxT("field"));
+
+    const std::string path = dir + "/closed.ck";
+    wxTEST_DIALOG(vt::SendMenu(win, wxID_CLOSE), AskSave(wxID_YES),
+                  ExpectFile(wxT("Save file"), kSaveStyle, wxString(path)));
+    EXPECT_EQ(vt::ReadFile(path), "no name yet");
+    EXPECT_EQ(ed->GetText(), wxEmptyString);
+    EXPECT_EQ(field->GetValue(), wxString(path));
 }
 
 // Targets that cannot take the text: the save fails, the text stays
