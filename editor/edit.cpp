@@ -104,6 +104,16 @@ bool ReadForEditing(const wxString& path, std::string& bytes)
 
 }  // namespace
 
+int LineEndModeOf(const std::string& bytes, int mode)
+{
+    const size_t end = bytes.find_first_of("\r\n");
+    if (end == std::string::npos)
+        return mode;
+    if (bytes[end] == '\n')
+        return wxSTC_EOL_LF;
+    return end + 1 < bytes.size() && bytes[end + 1] == '\n' ? wxSTC_EOL_CRLF : wxSTC_EOL_CR;
+}
+
 bool Edit::LoadFile(const wxString& filename)
 {
     const wxString name = filename.IsEmpty() ? m_filename : filename;
@@ -122,10 +132,7 @@ bool Edit::LoadFile(const wxString& filename)
     const int mask = GetModEventMask();
     SetModEventMask(0);
     ClearAll();
-    // New lines follow the file's first line end.
-    const size_t lf = bytes.find('\n');
-    if (lf != std::string::npos)
-        SetEOLMode(lf > 0 && bytes[lf - 1] == '\r' ? wxSTC_EOL_CRLF : wxSTC_EOL_LF);
+    SetEOLMode(LineEndModeOf(bytes, GetEOLMode()));
     // The bytes as they are, NULs and bytes that are not UTF-8 included;
     // appending leaves the caret at the start.
     if (!bytes.empty())

@@ -4,6 +4,8 @@
 #include <wx/stc/stc.h>
 #include <wx/string.h>
 
+#include <string>
+
 #include "editor/prefs.h"
 
 class wxMenu;
@@ -46,6 +48,10 @@ enum {
     ID_WINDOWNEXT,
     ID_SELECTLINE                  // 6130
 };
+
+// The line-end mode (wxSTC_EOL_*) of new lines in a text read as `bytes`:
+// that of its first line end, or `mode` when it has none.
+int LineEndModeOf(const std::string& bytes, int mode);
 
 class Edit : public wxStyledTextCtrl {
 public:

@@ -466,6 +466,48 @@ TEST_F(EditCommandsTest, LineEndConversionRewritesEveryEndAndNewOnesFollow)
     }
 }
 
+// The first line end of a text, whichever it is, is the one new lines get.
+TEST(LineEnds, FirstLineEndSetsTheMode)
+{
+    const struct {
+        const char* bytes;
+        int mode;
+    } rows[] = {
+        {"a\nb\r\n", wxSTC_EOL_LF},   {"a\r\nb\n", wxSTC_EOL_CRLF}, {"a\rb\r\n", wxSTC_EOL_CR},
+        {"a\r", wxSTC_EOL_CR},         {"\n\r", wxSTC_EOL_LF},       {"a\r\r\n", wxSTC_EOL_CR},
+        {"no line end", -1},           {"", -1},
+    };
+    for (const auto& r : rows)
+        for (const int current : {wxSTC_EOL_CRLF, wxSTC_EOL_CR, wxSTC_EOL_LF})
+            EXPECT_EQ(LineEndModeOf(r.bytes, current), r.mode < 0 ? current : r.mode) << r.bytes;
+}
+
+// Enter in a file just opened adds that file's line end, also after a file
+// with another one; a file without a line end keeps the last mode.
+TEST_F(EditCommandsTest, EnterAddsTheOpenedFilesLineEnd)
+{
+    const std::string dir = vt::TempDir();
+    const struct {
+        const char* bytes;
+        const char* after;
+    } cases[] = {
+        {"a\r\nb", "a\r\nb\r\n"},
+        {"a\rb", "a\rb\r"},
+        {"ab", "ab\r"},
+        {"a\nb", "a\nb\n"},
+        {"a\r\nb\nc\r", "a\r\nb\nc\r\r\n"},
+    };
+    wxUIActionSimulator sim;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        win->FileOpen(vt::WriteFile(dir + "/eol.ck", c.bytes));
+        ed->GotoPos(ed->GetTextLength());
+        FocusEditor();
+        sim.Char(WXK_RETURN);
+        EXPECT_TRUE(vt::PumpUntil([&] { return Raw(ed) == c.after; }, 2000)) << Raw(ed);
+    }
+}
+
 TEST_F(EditCommandsTest, CaseChangeActsOnTheSelection)
 {
     ed->SetText(wxT("Hello World"));
