@@ -16,6 +16,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(PreferencesDialog, wxDialog);
 wxBEGIN_EVENT_TABLE(PreferencesDialog, wxDialog)
     EVT_BUTTON(wxID_OK, PreferencesDialog::OnBnClickedOk)
     EVT_BUTTON(wxID_CANCEL, PreferencesDialog::OnCancel)
+    EVT_CHAR_HOOK(PreferencesDialog::OnCharHook)
 wxEND_EVENT_TABLE()
 
 PreferencesDialog::PreferencesDialog() = default;
@@ -99,6 +100,22 @@ void PreferencesDialog::OnCancel(wxCommandEvent& event)
     // the grid would repeat its message as the dialog goes. The toolkit then
     // ends the dialog.
     propGridManager->GetGrid()->ClearSelection(false);
+    event.Skip();
+}
+
+void PreferencesDialog::OnCharHook(wxKeyEvent& event)
+{
+    wxPropertyGrid* grid = propGridManager->GetGrid();
+    wxPGProperty* row = grid->GetSelection();
+    // The grid's message for a refused value tells the user to press Escape
+    // to drop it: that drops the edit, not every edit of the dialog.
+    if (event.GetKeyCode() == WXK_ESCAPE && row && row->HasFlag(wxPG_PROP_INVALID_VALUE)
+        && grid->GetEditorControl()) {
+        grid->OnValidationFailureReset(row);
+        grid->EditorsValueWasNotModified();
+        grid->RefreshEditor();
+        return;
+    }
     event.Skip();
 }
 

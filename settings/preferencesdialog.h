@@ -23,6 +23,7 @@ public:
 
     void OnBnClickedOk(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
 
     static bool ShowToolTips();
     wxBitmap GetBitmapResource(const wxString& name);

@@ -491,9 +491,10 @@ TEST_F(PreferencesTest, OkKeepsTheValueBeingTyped)
 }
 
 // A port the row cannot take is refused with the grid's own message, and the
-// dialog stays open with nothing stored; each way out then drops it without
-// another word. A port the row can hold is stored as typed, however far it
-// lies past an int.
+// dialog stays open with nothing stored; Cancel, the close box and Escape
+// (once for the edit, once for the dialog) then drop it without another
+// word. A port the row can hold is stored as typed, however far it lies past
+// an int.
 TEST_F(PreferencesTest, OkRefusesAPortTheRowCannotTake)
 {
     const struct {
@@ -508,6 +509,7 @@ TEST_F(PreferencesTest, OkRefusesAPortTheRowCannotTake)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.typed);
         OpenPreferences([&](PreferencesDialog* dlg) {
+            wxPropertyGrid* pg = dlg->GetGridManager()->GetGrid();
             TypeIntoRow(dlg->GetGridManager(), wxT("/OSCWindow/osc_port"), wxString(r.typed));
             if (!r.wayOut) {
                 VT_NO_DIALOG(ClickButton(dlg, wxID_OK));
@@ -522,12 +524,20 @@ TEST_F(PreferencesTest, OkRefusesAPortTheRowCannotTake)
             const std::string way = r.wayOut;
             VT_NO_DIALOG({
                 wxUIActionSimulator sim;
-                if (way == "Cancel")
+                if (way == "Cancel") {
                     Click(dlg->FindWindow(wxID_CANCEL));
-                else if (way == "Escape")
+                } else if (way == "Escape") {
+                    // The first drops the refused edit, the second the dialog.
                     sim.Char(WXK_ESCAPE);
-                else
+                    PumpUntil([&] {
+                        const wxPGProperty* row = pg->GetSelection();
+                        return !row || !row->HasFlag(wxPG_PROP_INVALID_VALUE);
+                    }, 3000);
+                    EXPECT_TRUE(dlg->IsModal());
+                    sim.Char(WXK_ESCAPE);
+                } else {
                     dlg->Close();
+                }
                 PumpUntil([&] { return !dlg->IsModal(); }, 3000);
             });
             EXPECT_FALSE(dlg->IsModal()) << way;
@@ -628,4 +638,39 @@ TEST_F(PreferencesTest, AboutBoxNamesTheProgramAndItsVersion)
     EXPECT_EQ(seen.caption, "About Vardle");
     EXPECT_EQ(seen.style & (wxOK | wxCANCEL | wxYES_NO | wxICON_MASK), wxOK | wxICON_INFORMATION);
     EXPECT_EQ(seen.parent, win);
+}
+
+// The grid's message for a refused value says Escape drops it: Escape puts
+// back the row's stored value and keeps the dialog open with the other
+// edits, which OK then stores.
+TEST_F(PreferencesTest, EscapeAfterARefusedValueDropsOnlyThatEdit)
+{
+    OpenPreferences([&](PreferencesDialog* dlg) {
+        wxPropertyGridManager* grid = dlg->GetGridManager();
+        wxPropertyGrid* pg = grid->GetGrid();
+        TypeIntoRow(grid, wxT("/OSCWindow/osc_adress"), wxT("keepme"));
+        TypeIntoRow(grid, wxT("/OSCWindow/osc_port"), wxT("99999999999999999999"));
+        vt::SeenBox seen;
+        wxTEST_DIALOG((Click(dlg->FindWindow(wxID_OK)), Pump(300)), vt::ExpectBox(&seen));
+        ASSERT_TRUE(dlg->IsModal());
+        const auto shown = [&] {
+            wxTextCtrl* editor = wxDynamicCast(pg->GetEditorControl(), wxTextCtrl);
+            return editor ? editor->GetValue() : wxString(wxT("(no editor)"));
+        };
+        ASSERT_EQ(shown(), "99999999999999999999");
+
+        VT_NO_DIALOG({
+            wxUIActionSimulator sim;
+            sim.Char(WXK_ESCAPE);
+            PumpUntil([&] { return shown() != "99999999999999999999" || !dlg->IsModal(); }, 3000);
+            Pump(100);
+        });
+        ASSERT_TRUE(dlg->IsModal());
+        EXPECT_EQ(shown(), "7000");
+        EXPECT_EQ(pg->GetSelection(), grid->GetPropertyByName(wxT("/OSCWindow/osc_port")));
+        EXPECT_EQ(grid->GetPropertyValueAsString(wxT("/OSCWindow/osc_adress")), "keepme");
+        VT_NO_DIALOG(ClickButton(dlg, wxID_OK));
+    });
+    EXPECT_EQ(OSCWindow::osc_adress, "keepme");
+    EXPECT_EQ(OSCWindow::osc_port, 7000);
 }
