@@ -59,18 +59,19 @@ std::string Quote(const std::string& s)
 // One run of the program with HOME set to `home` and its standard error in
 // `errFile`; `setup` runs first in the same shell, in a private mount
 // namespace when `privateMounts` is set; `wrapper` is a command line that
-// the program's own is appended to. The run leads a process group of its
-// own, so that ending it ends whatever it started.
+// the program's own is appended to; `args` follow the program's name. The
+// run leads a process group of its own, so that ending it ends whatever it
+// started.
 class ProgramRun {
 public:
     ProgramRun(const std::string& home, const std::string& errFile, const std::string& setup = "",
-               bool privateMounts = false, const std::string& wrapper = "")
+               bool privateMounts = false, const std::string& wrapper = "", const std::string& args = "")
     {
         child = new Child;
         wxExecuteEnv env;
         wxGetEnvMap(&env.env);
         env.env[wxT("HOME")] = wxString::FromUTF8(home);
-        std::string cmd = setup + "exec " + wrapper + Quote(VARDLE_BINARY) + " 2>" + Quote(errFile);
+        std::string cmd = setup + "exec " + wrapper + Quote(VARDLE_BINARY) + args + " 2>" + Quote(errFile);
         std::vector<const char*> argv;
         if (privateMounts) {
             argv.push_back("unshare");
@@ -158,9 +159,10 @@ protected:
 
     // Starts a run that the fixture ends.
     ProgramRun& Start(const std::string& runHome, const std::string& setup = "",
-                      bool privateMounts = false, const std::string& wrapper = "")
+                      bool privateMounts = false, const std::string& wrapper = "",
+                      const std::string& args = "")
     {
-        runs.push_back(std::make_unique<ProgramRun>(runHome, err, setup, privateMounts, wrapper));
+        runs.push_back(std::make_unique<ProgramRun>(runHome, err, setup, privateMounts, wrapper, args));
         return *runs.back();
     }
     void EndPrograms() { runs.clear(); }
@@ -248,6 +250,19 @@ TEST_F(ProgramTest, FirstRunWritesAllFourDefaults)
     ASSERT_NO_FATAL_FAILURE(ExitWhenShown(run));
     EXPECT_EQ(vt::ReadFile(home + "/.Vardle"),
               "[OSCWindow]\nosc_adress=127.0.0.1\nosc_port=7000\nchuck_path=\nlast_chuck_file=\n");
+}
+
+// Arguments are accepted and ignored: a file name and option words start
+// the program as none would, with nothing said about them.
+TEST_F(ProgramTest, ArgumentsAreIgnored)
+{
+    ProgramRun& run = Start(home, "", false, "", " tune.ck --verbose -x");
+    ASSERT_NO_FATAL_FAILURE(ExitWhenShown(run));
+    EXPECT_EQ(vt::ReadFile(home + "/.Vardle"),
+              "[OSCWindow]\nosc_adress=127.0.0.1\nosc_port=7000\nchuck_path=\nlast_chuck_file=\n");
+    const std::string said = vt::ReadFile(err);
+    for (const char* word : {"tune.ck", "verbose", "Usage"})
+        EXPECT_EQ(said.find(word), std::string::npos) << said;
 }
 
 // A per-user file that cannot be written, or not even read: the program runs
