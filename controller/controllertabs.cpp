@@ -60,14 +60,29 @@ void OSCWindow::createControllerTabs(wxString fname, wxString fileContent)
 
     pageSizer->Fit(page);
     pageSizer->SetSizeHints(page);
-    // The frame grows to show all controls as far as the screen allows...
+    // The frame takes the size that shows every tab's controls whole, as far
+    // as the screen allows, but its smallest size stays that of the edit tab:
+    // below that the control panels scroll.
+    setControlPanelsWhole(true);
     const wxSize wanted = topsizer->ComputeFittingWindowSize(this);
-    // ...but its smallest size stays that of the edit tab: below it the panel scrolls.
-    panel->SetMinSize(wxSize(0, 0));
-    panel->InvalidateBestSize();
-    pageSizer->SetSizeHints(page);
+    setControlPanelsWhole(false);
     topsizer->SetSizeHints(this);
     SetSize(grownFrameRect(GetRect(), wanted, wxDisplay(this).GetClientArea()));
+}
+
+void OSCWindow::setControlPanelsWhole(bool whole)
+{
+    for (size_t i = 1; i < notebook->GetPageCount(); ++i) {
+        wxWindow* page = notebook->GetPage(i);
+        for (wxWindow* child : page->GetChildren()) {
+            wxScrolledWindow* controls = wxDynamicCast(child, wxScrolledWindow);
+            if (controls && controls->GetSizer())
+                controls->SetMinSize(whole ? controls->GetSizer()->GetMinSize() : wxSize(0, 0));
+        }
+        if (page->GetSizer())
+            page->GetSizer()->SetSizeHints(page);
+        page->InvalidateBestSize();  // and the tab book's, which holds the page
+    }
 }
 
 void OSCWindow::parseFileContent(wxString fileContent, wxPanel* panel)

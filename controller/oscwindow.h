@@ -98,6 +98,10 @@ public:
     Edit* GetEditor() const { return m_edit; }
 
 protected:
+    // Lets the control panels of the controller tabs ask for room for all
+    // their controls, or for none.
+    void setControlPanelsWhole(bool whole);
+
     wxStaticText* msglabel = nullptr;
     wxTextCtrl* chuckFileName = nullptr;
     wxNotebook* notebook = nullptr;

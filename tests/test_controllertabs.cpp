@@ -247,6 +247,11 @@ TEST_F(ControllerTabTest, ControlsGetKindIdentifiersLabelsAndStartValues)
         const wxSize room = panel->GetClientSize();
         return room.x >= grid.x && room.y >= grid.y;
     }));
+    // A smaller tab after it keeps the room for it, and the smallest size as it was.
+    const wxSize grown = win->GetSize();
+    win->createControllerTabs(wxT("small.ck"), Buttons(1));
+    EXPECT_EQ(win->GetSize(), grown);
+    EXPECT_EQ(win->GetMinSize(), minimum);
 }
 
 // A tab whose controls send to a receiver of the test's own.
