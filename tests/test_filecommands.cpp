@@ -419,14 +419,19 @@ TEST_F(FileCommandsTest, SaveWithoutANameAsksForOneAndKeepsIt)
     for (const Way& way : ways) {
         for (const Answer& a : answers) {
             SCOPED_TRACE(std::string(way.how) + ", " + a.what);
-            wxRemoveFile(path);
+            std::remove(path.utf8_str());
             ed->SetFilename(wxEmptyString);
             ed->SetText(wxT("fresh"));
             field->SetValue(wxT("field"));
             std::optional<bool> result;
             const ExpectFile answer(wxT("Save file"), kSaveStyle, a.path,
                                     a.path.empty() ? wxID_CANCEL : wxID_OK);
-            wxTEST_DIALOG(result = way.save(), answer);
+            {
+                vt::LogCapture log;
+                wxTEST_DIALOG(result = way.save(), answer);
+                // A write that fails says why.
+                EXPECT_EQ(log.text.empty(), a.saved || a.path.empty()) << log.text;
+            }
             if (result)
                 EXPECT_EQ(*result, a.saved);
             EXPECT_EQ(ed->GetFilename(), a.saved ? path : wxString());
