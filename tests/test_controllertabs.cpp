@@ -416,10 +416,9 @@ TEST_F(ControllerTabTest, CloseOnTheSecondOfThreeTabsRemovesExactlyThatTab)
         EXPECT_NE(book->GetPage(i)->FindWindow(15000), nullptr);
 
     book->SetSelection(2);
-    Pump(100);
     wxWindow* close = book->GetPage(2)->FindWindow(ID_CLOSECONTROL);
     ASSERT_NE(close, nullptr);
-    ASSERT_TRUE(close->IsShownOnScreen());
+    ASSERT_TRUE(vt::PumpUntil([&] { return close->IsShownOnScreen(); }));
     wxUIActionSimulator sim;
     sim.MouseMove(vt::ScreenCentre(close));
     Pump(50);

@@ -40,7 +40,9 @@ TEST_F(EditTest, NewEditorIsEmptyPlainAndEditable)
     EXPECT_FALSE(edit->GetReadOnly());
     EXPECT_EQ(edit->GetWrapMode(), wxSTC_WRAP_NONE);
     EXPECT_EQ(edit->GetLayoutCache(), wxSTC_CACHE_PAGE);
-    EXPECT_EQ(edit->GetLineNrMarginWidth(), edit->TextWidth(wxSTC_STYLE_LINENUMBER, "_999999"));
+    // "_999999" in the test machine's 10-point DejaVu Sans Mono: seven cells
+    // of 8 pixels.
+    EXPECT_EQ(edit->GetLineNrMarginWidth(), 7 * 8);
     EXPECT_GT(edit->GetLineNrMarginWidth(), 0);
     EXPECT_EQ(edit->GetFoldingMarginWidth(), 16);
     EXPECT_EQ(edit->GetMarginWidth(0), 0);

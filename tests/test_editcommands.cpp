@@ -580,11 +580,18 @@ TEST_F(EditCommandsTest, CodePageCommandsResetStylesAndKeepTheTextWhole)
 
 TEST_F(EditCommandsTest, ScrollWidthCountsBothMarginsOnEveryResize)
 {
+    // The line-number margin of the test machine's font (56 pixels, see the
+    // editor's own tests) and the fold margin's 16.
+    const int margins = 56 + 16;
     for (int width : {700, 900}) {
+        const int before = ed->GetClientSize().x;
         win->SetSize(wxSize(width, 600));
-        Pump(100);
-        EXPECT_EQ(ed->GetScrollWidth(),
-                  ed->GetClientSize().x + ed->GetLineNrMarginWidth() + 16);
+        // The editor has followed the frame and then handled its resize.
+        vt::PumpUntil([&] {
+            return ed->GetClientSize().x != before && ed->GetScrollWidth() == ed->GetClientSize().x + margins;
+        });
+        EXPECT_NE(ed->GetClientSize().x, before);
+        EXPECT_EQ(ed->GetScrollWidth(), ed->GetClientSize().x + margins);
     }
 }
 

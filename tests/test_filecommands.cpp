@@ -12,10 +12,13 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <gtk/gtk.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <functional>
@@ -108,19 +111,47 @@ protected:
     }
 };
 
-// Lets every dialog show and tells whether one is up.
+// Lets every dialog show and tells which one is up.
 class DialogWatch : public wxModalDialogHook {
 public:
-    bool shown = false;
+    wxDialog* shown = nullptr;
 
 protected:
-    int Enter(wxDialog*) override
+    int Enter(wxDialog* dlg) override
     {
-        shown = true;
+        shown = dlg;
         return wxID_NONE;
     }
     void Exit(wxDialog*) override {}
 };
+
+// The native window of a modal dialog once it is up and has a widget with
+// the focus: GTK then hands it every key typed in the program.
+GtkWindow* ReadyWindow(wxDialog* dlg)
+{
+    GtkWidget* w = dlg ? dlg->GetHandle() : nullptr;
+    if (!w || !GTK_IS_WINDOW(w) || !gtk_widget_get_mapped(w) || !gtk_window_get_modal(GTK_WINDOW(w))
+        || !gtk_window_get_focus(GTK_WINDOW(w)))
+        return nullptr;
+    return GTK_WINDOW(w);
+}
+
+// The text field that has the focus in a ready dialog.
+GtkEntry* FocusedEntry(wxDialog* dlg)
+{
+    GtkWindow* w = ReadyWindow(dlg);
+    GtkWidget* focus = w ? gtk_window_get_focus(w) : nullptr;
+    return focus && GTK_IS_ENTRY(focus) ? GTK_ENTRY(focus) : nullptr;
+}
+
+// Whether a ready dialog's button that accepts it can be pressed.
+bool AcceptEnabled(wxDialog* dlg)
+{
+    GtkWindow* w = ReadyWindow(dlg);
+    GtkWidget* accept =
+        w && GTK_IS_DIALOG(w) ? gtk_dialog_get_widget_for_response(GTK_DIALOG(w), GTK_RESPONSE_ACCEPT) : nullptr;
+    return accept && gtk_widget_is_sensitive(accept);
+}
 
 // What the toolkit's log says while it is active.
 class LogText : public wxLog {
@@ -174,35 +205,38 @@ protected:
         vt::WindowTest::TearDown();
     }
 
-    using Input = std::function<void(wxUIActionSimulator&)>;
+    // One piece of real input, given once the dialog is `ready` for it.
+    struct Step {
+        std::function<bool(wxDialog*)> ready;
+        std::function<void(wxUIActionSimulator&)> input;
+    };
 
     // Runs `command`, which shows a real modal dialog, and answers that
-    // dialog with real input: each step a while after the one before, once
-    // the dialog is up. A dialog still up long after is cancelled.
-    void AnswerTheRealDialog(const std::function<void()>& command, const std::vector<Input>& steps)
+    // dialog with real input, each step once the dialog is ready for it. A
+    // dialog that is not ready in time is cancelled.
+    void AnswerTheRealDialog(const std::function<void()>& command, const std::vector<Step>& steps)
     {
         guard.Unregister();
         DialogWatch watch;
         watch.Register();
         wxUIActionSimulator sim;
         wxTimer timer;
-        size_t ticks = 0, next = 0;
-        const size_t gap = 8;  // tenths of a second
+        size_t next = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            if (!watch.shown)
-                return;
-            if (++ticks == gap * (next + 1) && next < steps.size()) {
-                steps[next++](sim);
-            } else if (ticks > gap * steps.size() + 80) {
+            if (next < steps.size() && steps[next].ready(watch.shown)) {
+                steps[next++].input(sim);
+            } else if (std::chrono::steady_clock::now() > deadline) {
                 timer.Stop();
-                ADD_FAILURE() << "the dialog stayed up";
-                for (wxWindow* w : wxTopLevelWindows)
-                    if (wxDialog* d = wxDynamicCast(w, wxDialog))
-                        if (d->IsModal())
-                            d->EndModal(wxID_CANCEL);
+                if (next < steps.size())
+                    ADD_FAILURE() << "the dialog was not ready for step " << next + 1 << " in time";
+                else
+                    ADD_FAILURE() << "the dialog stayed up after its last step";
+                if (watch.shown && watch.shown->IsModal())
+                    watch.shown->EndModal(wxID_CANCEL);
             }
         });
-        timer.Start(100);
+        timer.Start(20);
         command();
         timer.Stop();
         watch.Unregister();
@@ -258,10 +292,17 @@ TEST_F(FileCommandsTest, OpenThroughTheRealDialogMovesTheWorkingDirectory)
     const std::string path = vt::WriteFile(dir + "/songs/tune.ck", "// tune\n");
     const wxString before = wxGetCwd();
     // The path goes into the dialog's location field.
-    AnswerTheRealDialog([&] { vt::SendMenu(win, wxID_OPEN); },
-                        {[](wxUIActionSimulator& sim) { sim.Char('l', wxMOD_CONTROL); },
-                         [&](wxUIActionSimulator& sim) { sim.Text(path.c_str()); },
-                         [](wxUIActionSimulator& sim) { sim.Char(WXK_RETURN); }});
+    AnswerTheRealDialog(
+        [&] { vt::SendMenu(win, wxID_OPEN); },
+        {{[](wxDialog* d) { return ReadyWindow(d) != nullptr; },
+          [](wxUIActionSimulator& sim) { sim.Char('l', wxMOD_CONTROL); }},
+         {[](wxDialog* d) { return FocusedEntry(d) != nullptr; },
+          [&](wxUIActionSimulator& sim) { sim.Text(path.c_str()); }},
+         // The chooser enables its Open button a while after the name is in.
+         {[&](wxDialog* d) {
+              return FocusedEntry(d) && gtk_entry_get_text(FocusedEntry(d)) == path && AcceptEnabled(d);
+          },
+          [](wxUIActionSimulator& sim) { sim.Char(WXK_RETURN); }}});
 
     EXPECT_EQ(ed->GetFilename(), wxString(path));
     EXPECT_EQ(ed->GetText(), wxT("// tune\n"));
@@ -528,7 +569,8 @@ TEST_F(FileCommandsTest, CloseQuestionAnswers)
 
             if (c.answer == ESCAPE_KEY)
                 AnswerTheRealDialog([&] { vt::SendMenu(win, wxID_CLOSE); },
-                                    {[](wxUIActionSimulator& sim) { sim.Char(WXK_ESCAPE); }});
+                                    {{[](wxDialog* d) { return ReadyWindow(d) != nullptr; },
+                                      [](wxUIActionSimulator& sim) { sim.Char(WXK_ESCAPE); }}});
             else
                 wxTEST_DIALOG(vt::SendMenu(win, wxID_CLOSE),
                               AskSave(c.answer == YES ? wxID_YES : c.answer == NO ? wxID_NO : wxID_CANCEL));

@@ -138,7 +138,7 @@ TEST_F(MainWindowTest, GrowingTheFrameGrowsOnlyTheEditor)
     EXPECT_EQ(win->GetFileField()->GetSize(), fieldSize);
 
     win->SetSize(wxSize(200, 200));
-    Pump(50);
+    vt::PumpUntil([&] { return win->GetSize() == win->GetMinSize(); });
     EXPECT_EQ(win->GetSize(), win->GetMinSize());
 }
 

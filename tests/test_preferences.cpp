@@ -517,7 +517,9 @@ TEST_F(PreferencesTest, OkRefusesAPortTheRowCannotTake)
                 return;
             }
             vt::SeenBox seen;
-            wxTEST_DIALOG((Click(dlg->FindWindow(wxID_OK)), Pump(300)), vt::ExpectBox(&seen));
+            wxTEST_DIALOG((Click(dlg->FindWindow(wxID_OK)),
+                           PumpUntil([&] { return !seen.message.empty(); })),
+                          vt::ExpectBox(&seen));
             EXPECT_EQ(seen.message, "You have entered invalid value. Press ESC to cancel editing.");
             EXPECT_TRUE(dlg->IsModal());
 

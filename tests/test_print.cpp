@@ -732,17 +732,24 @@ TEST_F(PrintCommandTest, PreviewOpensSizedAndCentredOnTheMainWindow)
     win->GetEditor()->SetText(text);
     // Wider than the preview's control bar, which the frame cannot undercut.
     win->SetSize(100, 100, 800, 600);
-    Pump(100);
-    const wxRect expected = win->DeterminePrintSize();
-    ASSERT_EQ(expected, PreviewFrameRect(win->GetRect(), wxGetDisplaySize()));
+    ASSERT_TRUE(vt::PumpUntil([&] { return win->GetRect() == wxRect(100, 100, 800, 600); }));
+    // The display leaves room right of and below (116, 116) for all of it.
+    ASSERT_GE(wxGetDisplaySize().x, 116 + 800);
+    ASSERT_GE(wxGetDisplaySize().y, 116 + 600);
+    EXPECT_EQ(win->DeterminePrintSize(), wxRect(116, 116, 800, 600));
 
     vt::SendMenu(win, wxID_PREVIEW);
     wxPreviewFrame* frame = nullptr;
     ASSERT_TRUE(vt::PumpUntil([&] { return (frame = FindPreviewFrame()) != nullptr && frame->IsShown(); }));
-    Pump(300);
+    const auto centred = [&] {
+        const wxRect outer = win->GetRect(), inner = frame->GetRect();
+        return std::abs(inner.x + inner.width / 2 - (outer.x + outer.width / 2)) <= 1
+               && std::abs(inner.y + inner.height / 2 - (outer.y + outer.height / 2)) <= 1;
+    };
+    vt::PumpUntil([&] { return frame->GetSize() == wxSize(800, 600) && centred(); });
     EXPECT_EQ(frame->GetTitle(), wxT("Print Preview"));
     EXPECT_EQ(frame->GetParent(), win);
-    EXPECT_EQ(frame->GetSize(), expected.GetSize());
+    EXPECT_EQ(frame->GetSize(), wxSize(800, 600));
     const wxRect outer = win->GetRect(), inner = frame->GetRect();
     EXPECT_NEAR(inner.x + inner.width / 2, outer.x + outer.width / 2, 1);
     EXPECT_NEAR(inner.y + inner.height / 2, outer.y + outer.height / 2, 1);
@@ -750,6 +757,8 @@ TEST_F(PrintCommandTest, PreviewOpensSizedAndCentredOnTheMainWindow)
 
     ASSERT_NE(frame->GetControlBar(), nullptr);
     wxPrintPreviewBase* preview = frame->GetControlBar()->GetPrintPreview();
+    // The preview counts the pages when it first draws one.
+    vt::PumpUntil([&] { return preview->GetMaxPage() > 1; });
     EXPECT_GT(preview->GetMaxPage(), 1);
     EXPECT_EQ(preview->GetCurrentPage(), 1);
     // Jump to the last page and back, as the preview's buttons do.
@@ -1019,10 +1028,9 @@ TEST_F(PrintToPdfTest, PrintWithoutPagesShowsTheErrorBox)
             auto* field = dynamic_cast<wxTextCtrl*>(PreviewControl(frame, wxID_PREVIEW_GOTO));
             ASSERT_NE(field, nullptr);
             // A user types a page beyond the last and goes to the print button.
+            // The display hands the input on in the order it was given.
             Click(field);
-            vt::Pump(100);
             wxUIActionSimulator().Text("5");
-            vt::Pump(100);
             Click(PreviewControl(frame, wxID_PREVIEW_PRINT));
             EXPECT_TRUE(vt::PumpUntil([&] { return !box.caption.empty(); }, 30000));
             EXPECT_EQ(field->GetValue(), wxT("0"));

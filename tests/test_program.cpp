@@ -193,7 +193,11 @@ TEST_F(ProgramTest, StartsWithStoredSettingsAndWritesThemAtExit)
                                      "chuck_path=" + chuckPath + "\nlast_chuck_file=" + prog + "\n");
     wxPoint fieldOffset = FieldOffset(wxString::FromUTF8(prog));
 
+    // The interpreter notes its arguments, which tells when "exec chuck" ran.
+    const std::string chuckArgs = dir + "/chuck-args";
+    wxSetEnv(wxT("VARDLE_CHUCK_ARGS"), wxString::FromUTF8(chuckArgs));
     ProgramRun& run = Start(home);
+    wxUnsetEnv(wxT("VARDLE_CHUCK_ARGS"));
     ASSERT_GT(run.pid, 0);
     wxRect window;
     ASSERT_TRUE(PumpUntil([&] { return FindProgramWindow(window); }, 15000)) << vt::ReadFile(err);
@@ -233,7 +237,7 @@ TEST_F(ProgramTest, StartsWithStoredSettingsAndWritesThemAtExit)
     sim.Text("second.ck");
     Pump(200);
     sim.Char(WXK_RETURN);
-    Pump(1000);
+    EXPECT_TRUE(PumpUntil([&] { return vt::ReadFile(chuckArgs).find("second.ck") != std::string::npos; }, 15000));
 
     ChooseFileExit(window);
     ASSERT_TRUE(run.WaitEnd(15000)) << vt::ReadFile(err);

@@ -11,7 +11,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "controller/oscwindow.h"
@@ -54,18 +57,27 @@ public:
     }
 };
 
-// Sees the motion events that the toolkit delivers to the pad.
+// Sees the mouse and paint events that the toolkit delivers to the pad.
 class MotionSpy : public wxEvtHandler {
 public:
     std::vector<wxPoint> dragged;
+    std::optional<wxPoint> last;  // where the latest motion was
+    int downs = 0, ups = 0, paints = 0;
     bool TryBefore(wxEvent& event) override
     {
-        if (event.GetEventType() == wxEVT_MOTION) {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_MOTION) {
             auto& m = static_cast<wxMouseEvent&>(event);
+            last = m.GetPosition();
             if (m.LeftIsDown())
                 dragged.push_back(m.GetPosition());
+        } else if (type == wxEVT_LEFT_DOWN) {
+            ++downs;
+        } else if (type == wxEVT_LEFT_UP) {
+            ++ups;
+        } else if (type == wxEVT_PAINT) {
+            ++paints;
         }
-
         return false;
     }
 };
@@ -82,42 +94,70 @@ protected:
         ASSERT_NE(pad, nullptr);
         ASSERT_EQ(pad->GetClientSize(), wxSize(200, 200));
         pad->PushEventHandler(&motions);
-        ASSERT_TRUE(vt::PumpUntil([&] { return pad->IsShownOnScreen(); }));
-        Pump(100);
-        sim.MouseMove(pad->ClientToScreen(wxPoint(-20, -20)));
-        Pump(50);
+        other = wxDynamicCast(win->FindWindow(ID_OSCXYPAD + 1), XYPadControl);
+        ASSERT_NE(other, nullptr);
+        other->PushEventHandler(&otherMotions);
+        pad->Refresh();
+        ASSERT_TRUE(vt::PumpUntil([&] { return pad->IsShownOnScreen() && motions.paints > 0; }));
+        PointerAt(pad->ClientToScreen(wxPoint(-20, -20)));
     }
     void TearDown() override
     {
         // Leave the pointer away from where the next window appears.
-        sim.MouseMove(wxPoint(1000, 900));
-        Pump(50);
+        PointerAt(wxPoint(1000, 900));
+        other->PopEventHandler();
         pad->PopEventHandler();
         win->PopEventHandler();
         vt::WindowTest::TearDown();
     }
 
+    // Moves the pointer and waits until the display has it there (or at the
+    // edge of the screen, which holds it in).
+    void PointerAt(const wxPoint& screen)
+    {
+        sim.MouseMove(screen);
+        const wxSize size = wxGetDisplaySize();
+        const wxPoint held(std::clamp(screen.x, 0, size.x - 1), std::clamp(screen.y, 0, size.y - 1));
+        ASSERT_TRUE(vt::PumpUntil([&] { return wxGetMousePosition() == held; }));
+    }
+    MotionSpy& SpyOf(XYPadControl* p) { return p == pad ? motions : otherMotions; }
+
+    // Moves the pointer over `p`; a point inside waits for the pad to see it.
     void MoveTo(XYPadControl* p, int x, int y)
     {
-        sim.MouseMove(p->ClientToScreen(wxPoint(x, y)));
-        Pump(40);
+        PointerAt(p->ClientToScreen(wxPoint(x, y)));
+        if (wxRect(p->GetClientSize()).Contains(x, y)) {
+            MotionSpy& s = SpyOf(p);
+            ASSERT_TRUE(vt::PumpUntil([&] { return s.last == wxPoint(x, y); })) << x << "," << y;
+        }
     }
     void Press(XYPadControl* p, int x, int y)
     {
         MoveTo(p, x, y);
+        MotionSpy& s = SpyOf(p);
+        const int downs = s.downs;
         sim.MouseDown();
-        Pump(40);
+        ASSERT_TRUE(vt::PumpUntil([&] { return s.downs > downs; }));
+        held = p;
     }
+    // The pad that was pressed keeps the pointer until the release, so once
+    // it has the release every motion before it has been handled too.
     void Release()
     {
+        ASSERT_NE(held, nullptr);
+        MotionSpy& s = SpyOf(held);
+        const int ups = s.ups;
         sim.MouseUp();
-        Pump(40);
+        ASSERT_TRUE(vt::PumpUntil([&] { return s.ups > ups; }));
+        held = nullptr;
     }
 
-    // The pad's pixels as they are on the screen.
+    // The pad's pixels as they are on the screen, once it has drawn itself anew.
     wxImage Grab()
     {
-        Pump(100);
+        const int paints = motions.paints;
+        pad->Refresh();
+        EXPECT_TRUE(vt::PumpUntil([&] { return motions.paints > paints; }));
         wxScreenDC screen;
         MarkScreenDirty(screen);
         wxBitmap bmp(200, 200);
@@ -141,8 +181,10 @@ protected:
     }
 
     PadSpy spy;
-    MotionSpy motions;
+    MotionSpy motions, otherMotions;
     XYPadControl* pad = nullptr;
+    XYPadControl* other = nullptr;
+    XYPadControl* held = nullptr;
     wxUIActionSimulator sim;
 };
 
@@ -169,8 +211,6 @@ TEST_F(PadTest, PressSendsFractionsOfTheClientSize)
     }
 
     // The second pad of the tab sends its own identifier.
-    XYPadControl* other = wxDynamicCast(win->FindWindow(ID_OSCXYPAD + 1), XYPadControl);
-    ASSERT_NE(other, nullptr);
     spy.seen.clear();
     Press(other, 20, 180);
     Release();
@@ -266,7 +306,7 @@ TEST(PadEvent, CloneAndQueueKeepBothValues)
 
     PadSpy spy;
     wxPostEvent(&spy, event);
-    Pump(20);
+    ASSERT_TRUE(vt::PumpUntil([&] { return !spy.seen.empty(); }));
     ASSERT_EQ(spy.seen.size(), 1u);
     EXPECT_FLOAT_EQ(spy.seen[0].x, 0.25f);
     EXPECT_FLOAT_EQ(spy.seen[0].y, 1.5f);
