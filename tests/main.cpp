@@ -54,6 +54,14 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
 
+    // The Inside* suites are the halves that a test runs in a child of its
+    // own, in the place it made for them; a run that does not name them
+    // leaves them out.
+    const std::string filter = GTEST_FLAG_GET(filter);
+    const size_t minus = filter.find('-');
+    if (filter.substr(0, minus).find("Inside") == std::string::npos)
+        GTEST_FLAG_SET(filter, filter + (minus == std::string::npos ? "-" : ":") + "Inside*");
+
     const char* home = std::getenv("HOME");
     if (!home || std::string(home).find("vardle-home") == std::string::npos) {
         fprintf(stderr, "refusing to run: HOME must be a fresh test folder (use run-suite.sh)\n");

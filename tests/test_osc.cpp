@@ -386,9 +386,10 @@ TEST(OscDestinationTest, OnlyPorts1To65535NameAReceiver)
 TEST_F(OscOutputTest, StatusUsesAPointInAnyLocale)
 {
     std::string dir = vt::TempDir();
+    // Built here from the locale sources, whatever locales the machine has.
     std::string cmd = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0)
-        GTEST_SKIP() << "cannot build a German locale here";
+        GTEST_SKIP() << "localedef cannot build de_DE.UTF-8 (is the package locales installed?)";
     const char* oldLocpath = std::getenv("LOCPATH");
     std::string saved = oldLocpath ? oldLocpath : "";
     setenv("LOCPATH", dir.c_str(), 1);
