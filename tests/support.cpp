@@ -186,10 +186,12 @@ bool RunAs(const User& user, const std::function<bool()>& work, std::string* log
         close(out[0]);
         FILE* to = fdopen(out[1], "w");
         wxLog::SetActiveTarget(new wxLogStderr(to));
-        // Groups first: only root may set them.
-        const bool dropped = setgroups(user.groups.size(), user.groups.data()) == 0 &&
-                             setresgid(user.gid, user.gid, user.gid) == 0 &&
-                             setresuid(user.uid, user.uid, user.uid) == 0;
+        // Groups first: only root may set them. Any other user can only be
+        // itself, and stays so.
+        const bool itself = geteuid() != 0 && user.uid == geteuid() && user.gid == getegid();
+        const bool dropped = itself || (setgroups(user.groups.size(), user.groups.data()) == 0 &&
+                                        setresgid(user.gid, user.gid, user.gid) == 0 &&
+                                        setresuid(user.uid, user.uid, user.uid) == 0);
         if (!dropped)
             fprintf(to, "cannot drop to uid %u gid %u\n", unsigned(user.uid), unsigned(user.gid));
         const bool ok = dropped && work();

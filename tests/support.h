@@ -143,7 +143,8 @@ struct User {
 };
 
 // Runs `work` in a child process that drops from root to the credentials of
-// `user`, and returns what it returned (false also when the drop failed).
+// `user` (or, not as root, runs as the process's own user when that is
+// `user`), and returns what it returned (false also when the drop failed).
 // What the toolkit's log says in the child is appended to `log`. `work` runs
 // without the window system and must not use the test macros.
 bool RunAs(const User& user, const std::function<bool()>& work, std::string* log = nullptr);

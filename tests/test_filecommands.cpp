@@ -316,14 +316,15 @@ TEST_F(FileCommandsTest, OpenThroughTheRealDialogMovesTheWorkingDirectory)
 // the log says why, and the next Save writes the text where it belongs.
 TEST_F(FileCommandsTest, AFailedOpenChangesNothing)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "acting as another user needs root";
+    // Root reads any file, so as root the open runs as another user.
+    const bool root = geteuid() == 0;
     const vt::User user {1001, 1001, {}};
     // The toolkit's file dialog wants this folder and would fail to make it.
     wxFileName::Mkdir(wxGetHomeDir() + "/.local/share", 0755, wxPATH_MKDIR_FULL);
     const std::string shared = vt::SharedDir();
     const std::string locked = vt::WriteFile(shared + "/locked.py", "# not for your eyes\n");
-    ASSERT_EQ(chown(locked.c_str(), user.uid, user.gid), 0);
+    if (root)
+        ASSERT_EQ(chown(locked.c_str(), user.uid, user.gid), 0);
     ASSERT_EQ(chmod(locked.c_str(), 0222), 0);
     // Sparse: its size says too large before anything is read.
     const std::string huge = shared + "/huge.cpp";
@@ -346,8 +347,11 @@ TEST_F(FileCommandsTest, AFailedOpenChangesNothing)
         ASSERT_STREQ(language->name, wxT("ChucK"));
         LogText log;
         {
-            ActAs asUser(user);
-            ASSERT_TRUE(asUser.active());
+            std::optional<ActAs> asUser;
+            if (root) {
+                asUser.emplace(user);
+                ASSERT_TRUE(asUser->active());
+            }
             ASSERT_LT(open(locked.c_str(), O_RDONLY), 0) << "the file must be unreadable";
             wxTEST_DIALOG(vt::SendMenu(win, wxID_OPEN), ExpectFile(wxT("Open file"), kOpenStyle, wxString(c.path)));
         }
@@ -362,6 +366,7 @@ TEST_F(FileCommandsTest, AFailedOpenChangesNothing)
         vt::SendMenu(win, wxID_SAVE);
         EXPECT_EQ(vt::ReadFile(mine), "// my song+");
     }
+    ASSERT_EQ(chmod(locked.c_str(), 0644), 0);  // to read it back
     EXPECT_EQ(vt::ReadFile(locked), "# not for your eyes\n");
     struct stat st;
     ASSERT_EQ(stat(huge.c_str(), &st), 0);

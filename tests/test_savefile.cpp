@@ -374,10 +374,16 @@ TEST(SaveFile, ALinkInASharedStickyFolderLeadsOnlyWhereTheSystemWould)
 TEST_F(SaveFileTest, SaveKeepsModeAndOwner)
 {
     const mode_t modes[] = {0640, 0600, 0755, 0444, 02750};
+    std::string skipped;
     for (mode_t mode : modes) {
         SCOPED_TRACE(mode);
-        if ((mode & 0200) == 0 && geteuid() != 0)
-            continue;  // a user may not write that file at all
+        if ((mode & 0200) == 0 && geteuid() != 0) {
+            // A user may not write that file at all.
+            char octal[8];
+            snprintf(octal, sizeof octal, "%04o", unsigned(mode));
+            skipped += std::string(skipped.empty() ? "" : ", ") + octal;
+            continue;
+        }
         const std::string path = vt::WriteFile(dir + "/m.ck", "text\n");
         if (geteuid() == 0)
             ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
@@ -403,6 +409,8 @@ TEST_F(SaveFileTest, SaveKeepsModeAndOwner)
     umask(mask);
     EXPECT_EQ(Stat(fresh).st_mode & 07777, 0640u);
     EXPECT_EQ(Entries(dir), std::vector<std::string> {"fresh.ck"});
+    if (!skipped.empty())
+        GTEST_SKIP() << "without root, skipped the read-only mode " << skipped << " (only root may write that file)";
 }
 
 // Permissions as a user has them: a folder that takes no new file still

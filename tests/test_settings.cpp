@@ -601,9 +601,9 @@ TEST_F(SettingsTest, TheFileTheSystemOpensIsReadAndWrittenAndLinksStay)
 // and the log says why.
 TEST_F(SettingsTest, FileTheUserMayNotWriteIsKept)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "acting as another user needs root";
-    const vt::User user {1001, 1001, {}};
+    // As root the save runs as another user; otherwise as the running one.
+    const bool root = geteuid() == 0;
+    const vt::User user = root ? vt::User {1001, 1001, {}} : vt::User {geteuid(), getegid(), {}};
     const std::string text = "[OSCWindow]\nosc_port=7001\n[Other]\nkeep=1\n";
     struct Row {
         const char* what;
@@ -613,12 +613,17 @@ TEST_F(SettingsTest, FileTheUserMayNotWriteIsKept)
         {"the user's own read-only file", user.uid, 0444},
         {"root's file in the user's HOME", 0, 0644},
     };
+    std::string skipped;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
+        if (r.owner != user.uid && !root) {
+            skipped += std::string(skipped.empty() ? "" : "; ") + r.what;
+            continue;
+        }
         const std::string home = vt::SharedDir();
         ASSERT_EQ(chown(home.c_str(), user.uid, user.gid), 0);
         const std::string file = vt::WriteFile(home + "/.Vardle", text);
-        ASSERT_EQ(chown(file.c_str(), r.owner, r.owner), 0);
+        ASSERT_EQ(chown(file.c_str(), r.owner, r.owner == user.uid ? user.gid : 0), 0);
         ASSERT_EQ(chmod(file.c_str(), r.mode), 0);
 
         std::string log;
@@ -647,4 +652,6 @@ TEST_F(SettingsTest, FileTheUserMayNotWriteIsKept)
         EXPECT_EQ(wxDir::GetAllFiles(wxString::FromUTF8(home), &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN), 1u);
         wxFileName::Rmdir(wxString::FromUTF8(home), wxPATH_RMDIR_RECURSIVE);
     }
+    if (!skipped.empty())
+        GTEST_SKIP() << "without root, skipped the row of another user's file: " << skipped;
 }
