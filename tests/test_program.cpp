@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <regex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "controller/oscwindow.h"
@@ -412,6 +414,27 @@ void NoteChildSignalBlocked(gpointer, gpointer blocked)
     *static_cast<int*>(blocked) = ChildSignalBlocked();
 }
 
+// Threads that start and end one after another while this lives.
+class ThreadChurn {
+public:
+    ThreadChurn()
+        : m_thread([this] {
+              while (!m_stop)
+                  std::thread([] {}).join();
+          })
+    {
+    }
+    ~ThreadChurn()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop {false};
+    std::thread m_thread;
+};
+
 }  // namespace
 
 // A run and the poll for its window can end at the same moment. The toolkit's
@@ -428,15 +451,30 @@ TEST(TestProcess, OnlyTheMainThreadTakesChildSignals)
     g_thread_pool_free(pool, FALSE, TRUE);
     EXPECT_EQ(blocked, 1);
 
+    // Threads come and go while the list is read, as those of GLib's pools
+    // do: one may end between the listing and the read of its status.
+    ThreadChurn churn;
     const std::string self = std::to_string(getpid());
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        if (task.path().filename() == self)
-            continue;
-        const std::string status = vt::ReadFile(task.path() / "status");
-        const size_t at = status.find("SigBlk:");
-        ASSERT_NE(at, std::string::npos) << status;
-        const unsigned long long mask = std::stoull(status.substr(at + 7), nullptr, 16);
-        EXPECT_TRUE(mask & (1ull << (SIGCHLD - 1))) << vt::ReadFile(task.path() / "comm");
+    for (int round = 0; round < 200 && !HasFailure(); ++round) {
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            if (task.path().filename() == self)
+                continue;
+            // One that has ended since the listing is gone, or its status
+            // no longer has its signals: it shows no thread in its group and
+            // an empty mask.
+            const std::string status = vt::ReadFile(task.path() / "status");
+            std::error_code error;
+            if (status.empty() ? !std::filesystem::exists(task.path(), error)
+                               : status.find("\nThreads:\t0\n") != std::string::npos)
+                continue;
+            const size_t at = status.find("SigBlk:");
+            if (at == std::string::npos) {
+                ADD_FAILURE() << task.path() << ": " << status;
+                break;
+            }
+            const unsigned long long mask = std::stoull(status.substr(at + 7), nullptr, 16);
+            EXPECT_TRUE(mask & (1ull << (SIGCHLD - 1))) << status;
+        }
     }
 }
 
