@@ -322,7 +322,7 @@ TEST_F(ProgramTest, PerUserEntryOverridesGlobalFile)
 
     wxArrayString out, errs;
     if (wxExecute(wxT("unshare -m true"), out, errs, wxEXEC_SYNC | wxEXEC_NOEVENTS) != 0)
-        GTEST_SKIP() << "no private mount namespace here";
+        GTEST_SKIP() << "no private mount namespace here (unshare -m is not permitted)";
     ProgramRun& run = Start(home,
                             "mount -t overlay overlay -o lowerdir=/etc,upperdir=" + upper +
                                 ",workdir=" + work + " /etc && ",
