@@ -108,7 +108,6 @@ TEST_F(ControllerTabTest, TabHasTitleCloseButtonAndEmptyPanelForNoDeclarations)
 {
     wxNotebook* book = win->GetNotebook();
     win->createControllerTabs(wxT("test.ck"), wxT("<<< \"no controls\" >>>;\n"));
-    Pump();
 
     ASSERT_EQ(book->GetPageCount(), 2u);
     EXPECT_EQ(book->GetSelection(), 1);
@@ -140,7 +139,6 @@ TEST_F(ControllerTabTest, GridShapeFollowsTheNumberOfDeclarations)
     for (const auto& s : shapes) {
         SCOPED_TRACE(s.n);
         win->createControllerTabs(wxT("grid.ck"), Buttons(s.n));
-        Pump(20);
         wxWindow* page = book->GetPage(book->GetPageCount() - 1);
         wxPanel* panel = ControlPanel(page);
         ASSERT_NE(panel, nullptr);
@@ -190,7 +188,6 @@ TEST_F(ControllerTabTest, ControlsGetKindIdentifiersLabelsAndStartValues)
         "// @xypad \"pan\"\n");
     const wxSize minimum = win->GetMinSize();
     win->createControllerTabs(wxT("mix.ck"), text);
-    Pump();
     wxPanel* panel = ControlPanel(win->GetNotebook()->GetCurrentPage());
     ASSERT_NE(panel, nullptr);
     // n = 8, so 3 columns although only 7 controls are built.
@@ -262,7 +259,6 @@ using RoutedTabTest = vt::SendingWindowTest;
 TEST_F(RoutedTabTest, EveryNumberedControlSendsAndOneMoreIsDisabled)
 {
     win->createControllerTabs(wxT("one.ck"), Buttons(OSC_PER_KIND + 1));
-    Pump();
     EXPECT_EQ(win->GetStatusBar()->GetStatusText(0),
               wxT("1 control disabled: each kind has only 100 control numbers"));
 
@@ -409,7 +405,6 @@ TEST_F(ControllerTabTest, CloseOnTheSecondOfThreeTabsRemovesExactlyThatTab)
     wxNotebook* book = win->GetNotebook();
     for (const wxChar* name : {wxT("one.ck"), wxT("two.ck"), wxT("three.ck")})
         win->createControllerTabs(name, Buttons(2));
-    Pump();
     ASSERT_EQ(book->GetPageCount(), 4u);
     // The same text gives the same identifiers on every tab.
     for (size_t i = 1; i < 4; ++i)
@@ -424,7 +419,6 @@ TEST_F(ControllerTabTest, CloseOnTheSecondOfThreeTabsRemovesExactlyThatTab)
     Pump(50);
     sim.MouseClick();
     ASSERT_TRUE(vt::PumpUntil([&] { return book->GetPageCount() == 3; }));
-    Pump(50);
 
     EXPECT_EQ(book->GetPageText(0), wxT("edit"));
     EXPECT_EQ(book->GetPageText(1), wxT("ctrl \"one.ck\""));

@@ -97,12 +97,27 @@ protected:
         Pump(80);
     }
 
-    // Whether the character cell at `pos` shows `colour` anywhere.
+    // Sees the events of one kind that reach one window.
+    struct Seen : wxEventFilter {
+        Seen(wxWindow* w, wxEventType type) : w(w), type(type) { wxEvtHandler::AddFilter(this); }
+        ~Seen() override { wxEvtHandler::RemoveFilter(this); }
+        int FilterEvent(wxEvent& e) override
+        {
+            count += e.GetEventType() == type && e.GetEventObject() == w;
+            return Event_Skip;
+        }
+        wxWindow* w;
+        wxEventType type;
+        int count = 0;
+    };
+
+    // Whether the character cell at `pos` shows `colour` anywhere, once the
+    // editor has drawn itself anew.
     bool CellShows(int pos, const wxColour& colour)
     {
+        Seen paints(ed, wxEVT_PAINT);
         ed->Refresh();
-        ed->Update();
-        Pump(80);
+        EXPECT_TRUE(vt::PumpUntil([&] { return paints.count > 0; }));
         const wxPoint a = ed->PointFromPosition(pos);
         const int w = ed->PointFromPosition(pos + 1).x - a.x;
         const int h = ed->TextHeight(ed->LineFromPosition(pos));
@@ -177,7 +192,6 @@ TEST_F(EditCommandsTest, GuardedCommandsDoNothingOnReadOnlyTextOrEmptySelection)
             vt::SendMenu(win, ID_READONLY);
         EXPECT_EQ(ed->GetReadOnly(), c.readOnly);
         vt::SendMenu(win, c.command);
-        Pump(20);
         EXPECT_EQ(ed->GetText(), wxT("abc def"));
         EXPECT_EQ(vt::ClipboardText(), wxT("sentinel"));
     }
@@ -276,8 +290,7 @@ TEST_F(EditCommandsTest, EnterCopiesThePreviousLinesIndentation)
         ed->SetText(c.text);
         ed->GotoPos(ed->GetTextLength());
         sim.Char(WXK_RETURN);
-        EXPECT_TRUE(vt::PumpUntil([&] { return ed->GetTextLength() > (int)strlen(c.text); }, 2000));
-        Pump(30);
+        vt::PumpUntil([&] { return Raw(ed) == c.after; }, 2000);
         EXPECT_EQ(Raw(ed), std::string(c.after));
         EXPECT_EQ(ed->GetCurrentPos(), ed->GetTextLength());
     }
@@ -426,12 +439,12 @@ TEST_F(EditCommandsTest, EveryMenuShortcutRunsItsMenuCommand)
         if (ed->FindFocus() != ed)
             FocusEditor();
         spy.ids.clear();
-        const int before = keysUp.count;
+        // The key and each of its modifiers are released.
+        const int released = keysUp.count + 1 + __builtin_popcount(unsigned(r.modifiers));
         sim.Char(r.key, r.modifiers);
-        vt::PumpUntil([&] { return keysUp.count > before; }, 2000);
+        vt::PumpUntil([&] { return keysUp.count >= released; }, 2000);
         if (r.command)
             vt::PumpUntil([&] { return !spy.ids.empty(); }, 2000);
-        Pump(30);
         EXPECT_EQ(spy.ids, r.command ? std::vector<int> {r.command} : std::vector<int> {});
         EXPECT_EQ(ed->GetText(), r.after ? wxString(r.after) : text);
         ed->SetOvertype(false);
@@ -612,7 +625,6 @@ protected:
         EditCommandsTest::SetUp();
         win->FileOpen(vt::WriteFile(vt::TempDir() + "/beat.ck", kChucK));
         ed->Colourise(0, -1);
-        Pump(50);
         ASSERT_TRUE(ed->GetFoldLevel(0) & wxSTC_FOLDLEVELHEADERFLAG);
         ASSERT_TRUE(ed->GetFoldLevel(1) & wxSTC_FOLDLEVELHEADERFLAG);
         ASSERT_FALSE(ed->GetFoldLevel(2) & wxSTC_FOLDLEVELHEADERFLAG);
@@ -626,8 +638,9 @@ protected:
         wxUIActionSimulator sim;
         sim.MouseMove(ed->ClientToScreen(wxPoint(x, y)));
         Pump(50);
+        Seen clicks(ed, wxEVT_STC_MARGINCLICK);
         sim.MouseClick();
-        Pump(150);
+        EXPECT_TRUE(vt::PumpUntil([&] { return clicks.count > 0; }));
     }
 };
 

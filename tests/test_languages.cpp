@@ -445,7 +445,6 @@ TEST_F(LanguageTest, LoadPutsTheViewBack)
             vt::SendMenu(win, id);
     };
     switchAll();
-    Pump();
     ASSERT_GT(edit->GetMarginWidth(0), 0);
     ASSERT_EQ(edit->GetViewWhiteSpace(), wxSTC_WS_VISIBLEALWAYS);
 

@@ -437,11 +437,11 @@ TEST_F(KeysTest, KeysChangeOnlyTheTextInView)
             // In a text field Ctrl+M is a line end: Enter, which runs "exec chuck".
             if (r.target == field && k.code == 'm')
                 continue;
-            const int before = keysUp.count;
+            // The key and each of its modifiers are released.
+            const int released = keysUp.count + 1 + __builtin_popcount(unsigned(k.modifiers));
             sim.Char(k.code, k.modifiers);
-            vt::PumpUntil([&] { return keysUp.count > before; }, 2000);
+            vt::PumpUntil([&] { return keysUp.count >= released; }, 2000);
         }
-        Pump(50);
         EXPECT_EQ(ed->GetText(), text);
         EXPECT_TRUE(ed->Modified());
         EXPECT_TRUE(ed->CanUndo());
@@ -541,7 +541,6 @@ TEST(MainWindowStart, BadLastFileStillOpensTheWindow)
         LastFile set(c.path);
         OSCWindow* w = new OSCWindow();
         w->Show(true);
-        Pump(50);
         EXPECT_TRUE(w->IsShown());
         EXPECT_EQ(w->GetFileField()->GetValue(), wxString(c.path));
         const wxCharBuffer loaded = w->GetEditor()->GetTextRaw();

@@ -6,6 +6,7 @@
 
 #include <wx/button.h>
 #include <wx/display.h>
+#include <wx/eventfilter.h>
 #include <wx/fileconf.h>
 #include <wx/msgdlg.h>
 #include <wx/propgrid/manager.h>
@@ -161,9 +162,23 @@ protected:
         sim.MouseClick();
         ASSERT_TRUE(PumpUntil([&] { return pg->GetSelection() == prop && pg->GetEditorControl(); }, 3000));
         Pump(100);
+        // Every key typed is handled once it is released.
+        struct KeysUp : wxEventFilter {
+            KeysUp() { wxEvtHandler::AddFilter(this); }
+            ~KeysUp() override { wxEvtHandler::RemoveFilter(this); }
+            int FilterEvent(wxEvent& e) override
+            {
+                if (e.GetEventType() == wxEVT_KEY_UP) {
+                    const int key = static_cast<wxKeyEvent&>(e).GetKeyCode();
+                    count += key != WXK_CONTROL && key != WXK_SHIFT && key != WXK_ALT;
+                }
+                return Event_Skip;
+            }
+            int count = 0;
+        } keysUp;
         sim.Char('a', wxMOD_CONTROL);
         sim.Text(text.utf8_str().data());
-        Pump(200);
+        ASSERT_TRUE(PumpUntil([&] { return keysUp.count >= 1 + int(text.length()); }, 3000)) << keysUp.count;
         ASSERT_NE(pg->GetEditorControl(), nullptr);
     }
 
@@ -611,7 +626,7 @@ TEST_F(PreferencesTest, OpensAt500By400CentredAndOnlyTheGridGrows)
         dlg->SetSize(800, 600);
         PumpUntil([&] { return dlg->GetSize() == wxSize(800, 600); }, 2000);
         dlg->Layout();
-        Pump(100);
+        PumpUntil([&] { return grid->GetSize() == gridBefore + wxSize(300, 200); }, 2000);
         wxSize client = dlg->GetClientSize();
         EXPECT_EQ(grid->GetSize(), gridBefore + wxSize(300, 200));
         EXPECT_EQ(ok->GetSize(), okBefore);
@@ -653,7 +668,8 @@ TEST_F(PreferencesTest, EscapeAfterARefusedValueDropsOnlyThatEdit)
         TypeIntoRow(grid, wxT("/OSCWindow/osc_adress"), wxT("keepme"));
         TypeIntoRow(grid, wxT("/OSCWindow/osc_port"), wxT("99999999999999999999"));
         vt::SeenBox seen;
-        wxTEST_DIALOG((Click(dlg->FindWindow(wxID_OK)), Pump(300)), vt::ExpectBox(&seen));
+        wxTEST_DIALOG((Click(dlg->FindWindow(wxID_OK)), PumpUntil([&] { return !seen.message.empty(); })),
+                      vt::ExpectBox(&seen));
         ASSERT_TRUE(dlg->IsModal());
         const auto shown = [&] {
             wxTextCtrl* editor = wxDynamicCast(pg->GetEditorControl(), wxTextCtrl);

@@ -775,7 +775,7 @@ TEST_F(PrintCommandTest, PreviewOfWindowPastTheDisplayEdgeStillOpens)
     win->GetEditor()->SetText(wxT("SinOsc s => dac;\n"));
     const wxSize display = wxGetDisplaySize();
     win->Move(display.x - 10, display.y - 10);
-    Pump(100);
+    ASSERT_TRUE(vt::PumpUntil([&] { return win->GetPosition() == wxPoint(display.x - 10, display.y - 10); }));
     const wxRect rect = win->DeterminePrintSize();
     ASSERT_LE(rect.width, 0);
     ASSERT_LE(rect.height, 0);
@@ -844,7 +844,7 @@ protected:
             return nullptr;
         // Active, so that a click in its page field gives that the keys.
         frame->Raise();
-        vt::Pump(300);
+        EXPECT_TRUE(vt::PumpUntil([&] { return frame->IsActive(); }));
         return frame;
     }
 

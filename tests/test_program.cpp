@@ -124,7 +124,7 @@ wxPoint FieldOffset(const wxString& lastFile)
     OSCWindow::last_chuck_file = lastFile;
     OSCWindow* win = new OSCWindow();
     win->Show(true);
-    Pump(200);
+    PumpUntil([&] { return win->GetFileField()->IsShownOnScreen() && win->GetFileField()->GetSize().x > 0; });
     wxRect field = win->GetFileField()->GetScreenRect();
     wxPoint offset = field.GetPosition() - win->GetScreenPosition() + wxPoint(20, field.height / 2);
     vt::DestroyWindow(win);
