@@ -75,7 +75,7 @@ void OSCWindow::setControlPanelsWhole(bool whole)
     for (size_t i = 1; i < notebook->GetPageCount(); ++i) {
         wxWindow* page = notebook->GetPage(i);
         for (wxWindow* child : page->GetChildren()) {
-            wxScrolledWindow* controls = wxDynamicCast(child, wxScrolledWindow);
+            wxScrolledWindow* controls = dynamic_cast<wxScrolledWindow*>(child);
             if (controls && controls->GetSizer())
                 controls->SetMinSize(whole ? controls->GetSizer()->GetMinSize() : wxSize(0, 0));
         }

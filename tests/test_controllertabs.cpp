@@ -38,7 +38,7 @@ wxPanel* ControlPanel(wxWindow* page)
 // Scrolls the control panel of `w`'s tab until `w` shows whole in it.
 void Reveal(wxWindow* w)
 {
-    wxScrolledWindow* panel = wxDynamicCast(w->GetParent(), wxScrolledWindow);
+    wxScrolledWindow* panel = dynamic_cast<wxScrolledWindow*>(w->GetParent());
     ASSERT_NE(panel, nullptr);
     int unitX = 1, unitY = 1;
     panel->GetScrollPixelsPerUnit(&unitX, &unitY);
