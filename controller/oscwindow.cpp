@@ -293,13 +293,31 @@ void OSCWindow::OnEdit(wxCommandEvent& event)
     // A menu's accelerator fires wherever the focus is: the editor's
     // commands act only on the text in view, and a key that the file field
     // leaves alone must not edit the text beside it.
-    if (EditorShown() && !keyInFileField)
+    if (EditorShown() && !keyInFileField) {
         static_cast<wxEvtHandler*>(m_edit)->ProcessEvent(event);
+        return;
+    }
+    // GTK ticks a check item on its accelerator before the command comes,
+    // even while the item is disabled: a dropped command keeps its tick.
+    wxMenuItem* item = GetMenuBar() ? GetMenuBar()->FindItem(event.GetId()) : nullptr;
+    if (item && item->IsCheckable() && item->IsChecked() == event.IsChecked())
+        item->Check(!event.IsChecked());
 }
 
 void OSCWindow::OnUpdateEdit(wxUpdateUIEvent& event)
 {
-    event.Enable(EditorShown());
+    const bool shown = EditorShown();
+    event.Enable(shown);
+    // GTK ticks a disabled check item on its accelerator and sends nothing:
+    // the tick goes back to the one that the toolkit last set.
+    wxMenuItem* item = GetMenuBar() ? GetMenuBar()->FindItem(event.GetId()) : nullptr;
+    if (!shown && item && item->IsCheckable()) {
+        const bool tick = item->wxMenuItemBase::IsChecked();
+        if (item->IsChecked() != tick) {
+            item->Check(!tick);
+            item->Check(tick);
+        }
+    }
 }
 
 void OSCWindow::OnPageChanged(wxBookCtrlEvent& event)

@@ -433,6 +433,8 @@ TEST_F(KeysTest, KeysChangeOnlyTheTextInView)
         ASSERT_TRUE(vt::PumpUntil([&] { return wxWindow::FindFocus() == r.target; }));
         if (r.target == field)
             field->SetInsertionPoint(0);
+        const bool ticks[] = {bar->IsChecked(ID_FOLDTOGGLE), bar->IsChecked(ID_OVERTYPE),
+                              bar->IsChecked(ID_WRAPMODEON)};
         for (const Key& k : keys) {
             // In a text field Ctrl+M is a line end: Enter, which runs "exec chuck".
             if (r.target == field && k.code == 'm')
@@ -449,6 +451,12 @@ TEST_F(KeysTest, KeysChangeOnlyTheTextInView)
         EXPECT_EQ(ed->GetWrapMode(), wxSTC_WRAP_NONE);
         EXPECT_EQ(ed->GetSelectionStart(), ed->GetSelectionEnd());
         EXPECT_EQ(field->GetValue(), r.fieldAfter);
+        // A menu tick shows what the command did, nothing, once its menu
+        // opens, which updates it.
+        win->DoMenuUpdates();
+        EXPECT_EQ(bar->IsChecked(ID_FOLDTOGGLE), ticks[0]);
+        EXPECT_EQ(bar->IsChecked(ID_OVERTYPE), ticks[1]);
+        EXPECT_EQ(bar->IsChecked(ID_WRAPMODEON), ticks[2]);
     }
     wxEvtHandler::RemoveFilter(&keysUp);
 
