@@ -167,8 +167,8 @@ TEST_F(ExecChuckTest, QuotesAndBlanksReachTheInterpreterAsOneArgument)
     win->GetFileField()->SetValue(wxString::FromUTF8(field));
 
     PressExec();
-    ASSERT_TRUE(vt::PumpUntil([&] { return !StartedPids().empty() && Arguments().size() >= 1; }));
-    Pump(100);
+    // The interpreter notes its arguments before its process id.
+    ASSERT_TRUE(vt::PumpUntil([&] { return !StartedPids().empty(); }));
     EXPECT_EQ(Arguments(), std::vector<std::string> { field });
     EXPECT_EQ(OSCWindow::last_chuck_file, wxString::FromUTF8(field));
 }
@@ -357,6 +357,8 @@ TEST_F(ExecChuckTest, InterpreterThatCannotStartIsToldAndTheTabIsBuilt)
         EXPECT_EQ(book->GetPageText(pages), wxT("ctrl \"beat.ck\""));
         EXPECT_NE(book->GetPage(pages)->FindWindow(ID_OSCBUTTON), nullptr);
     }
+    // What is checked is that nothing starts: an interpreter would have
+    // noted its process id within this while.
     Pump(200);
     EXPECT_TRUE(StartedPids().empty());
 }

@@ -1045,6 +1045,7 @@ TEST_F(PrintToPdfTest, PrintWithoutPagesShowsTheErrorBox)
         EXPECT_EQ(box.caption, wxT("Previewing"));
         EXPECT_EQ(box.message, wxT("There was a problem with printing.\n"
                                    "                         Perhaps your current printer is not set correctly?"));
+        // Nothing is written, also not a while later.
         vt::Pump(200);
         EXPECT_FALSE(std::filesystem::exists(pdf));
         EXPECT_EQ(g_printData->GetPrinterName(), printerBefore);
