@@ -114,7 +114,8 @@ void WindowTest::SetUp()
     win = new OSCWindow();
     win->Show(true);
     win->Raise();
-    Pump(100);
+    // Focused, so mapped and laid out: ready for the keys and clicks.
+    ASSERT_TRUE(PumpUntil([&] { return win->IsActive(); })) << "the main window did not get the focus";
 }
 
 void WindowTest::TearDown()
