@@ -109,6 +109,29 @@ void DestroyWindow(wxWindow* w)
     Pump(20);
 }
 
+KeyReleases::KeyReleases()
+{
+    wxEvtHandler::AddFilter(this);
+}
+
+KeyReleases::~KeyReleases()
+{
+    wxEvtHandler::RemoveFilter(this);
+}
+
+int KeyReleases::FilterEvent(wxEvent& e)
+{
+    count += e.GetEventType() == wxEVT_KEY_UP;
+    return Event_Skip;
+}
+
+bool TypeKey(wxUIActionSimulator& sim, KeyReleases& releases, int code, int modifiers, int timeoutMs)
+{
+    const int released = releases.count + 1 + __builtin_popcount(unsigned(modifiers));
+    sim.Char(code, modifiers);
+    return PumpUntil([&] { return releases.count >= released; }, timeoutMs);
+}
+
 void WindowTest::SetUp()
 {
     win = new OSCWindow();

@@ -9,6 +9,7 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <functional>
@@ -51,6 +52,19 @@ void Pump(int ms = 50);
 
 // Pumps events until `done` returns true or `timeoutMs` passes.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Counts the key releases that reach the program while it lives.
+struct KeyReleases : wxEventFilter {
+    KeyReleases();
+    ~KeyReleases() override;
+    int FilterEvent(wxEvent& e) override;
+    int count = 0;
+};
+
+// Types `code` with `modifiers` through `sim` and waits until the key and
+// each of its modifiers are released: by then the key has been handled.
+bool TypeKey(wxUIActionSimulator& sim, KeyReleases& releases, int code, int modifiers = 0,
+             int timeoutMs = 2000);
 
 // A shown main window, destroyed with the fixture.
 class WindowTest : public ::testing::Test {

@@ -417,16 +417,7 @@ TEST_F(EditCommandsTest, EveryMenuShortcutRunsItsMenuCommand)
     // Dialogs and the end of the run are not this test's business.
     spy.blocked = {wxID_OPEN, wxID_SAVEAS, wxID_PREVIEW, wxID_PRINT, wxID_EXIT, wxID_ABOUT};
     win->PushEventHandler(&spy);
-    // A key is done with once it is released, wherever the focus went.
-    struct KeysUp : wxEventFilter {
-        int count = 0;
-        int FilterEvent(wxEvent& e) override
-        {
-            count += e.GetEventType() == wxEVT_KEY_UP;
-            return Event_Skip;
-        }
-    } keysUp;
-    wxEvtHandler::AddFilter(&keysUp);
+    vt::KeyReleases keysUp;
     wxUIActionSimulator sim;
     for (const Row& r : rows) {
         wxAcceleratorEntry accel(r.modifiers, accelKey(r.key));
@@ -439,10 +430,7 @@ TEST_F(EditCommandsTest, EveryMenuShortcutRunsItsMenuCommand)
         if (ed->FindFocus() != ed)
             FocusEditor();
         spy.ids.clear();
-        // The key and each of its modifiers are released.
-        const int released = keysUp.count + 1 + __builtin_popcount(unsigned(r.modifiers));
-        sim.Char(r.key, r.modifiers);
-        vt::PumpUntil([&] { return keysUp.count >= released; }, 2000);
+        vt::TypeKey(sim, keysUp, r.key, r.modifiers);
         if (r.command)
             vt::PumpUntil([&] { return !spy.ids.empty(); }, 2000);
         EXPECT_EQ(spy.ids, r.command ? std::vector<int> {r.command} : std::vector<int> {});
@@ -450,7 +438,6 @@ TEST_F(EditCommandsTest, EveryMenuShortcutRunsItsMenuCommand)
         ed->SetOvertype(false);
         ed->SetWrapMode(wxSTC_WRAP_NONE);
     }
-    wxEvtHandler::RemoveFilter(&keysUp);
     win->PopEventHandler();
 }
 

@@ -401,16 +401,7 @@ TEST_F(KeysTest, KeysChangeOnlyTheTextInView)
         {'a', wxMOD_CONTROL}, {WXK_DELETE, 0}, {'v', wxMOD_CONTROL},
         {'a', wxMOD_CONTROL}, {'x', wxMOD_CONTROL}, {'v', wxMOD_CONTROL}, {WXK_INSERT, 0},
     };
-    // A key is done with once it is released.
-    struct KeysUp : wxEventFilter {
-        int count = 0;
-        int FilterEvent(wxEvent& e) override
-        {
-            count += e.GetEventType() == wxEVT_KEY_UP;
-            return Event_Skip;
-        }
-    } keysUp;
-    wxEvtHandler::AddFilter(&keysUp);
+    vt::KeyReleases keysUp;
     wxUIActionSimulator sim;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -439,10 +430,7 @@ TEST_F(KeysTest, KeysChangeOnlyTheTextInView)
             // In a text field Ctrl+M is a line end: Enter, which runs "exec chuck".
             if (r.target == field && k.code == 'm')
                 continue;
-            // The key and each of its modifiers are released.
-            const int released = keysUp.count + 1 + __builtin_popcount(unsigned(k.modifiers));
-            sim.Char(k.code, k.modifiers);
-            vt::PumpUntil([&] { return keysUp.count >= released; }, 2000);
+            vt::TypeKey(sim, keysUp, k.code, k.modifiers);
         }
         EXPECT_EQ(ed->GetText(), text);
         EXPECT_TRUE(ed->Modified());
@@ -458,7 +446,6 @@ TEST_F(KeysTest, KeysChangeOnlyTheTextInView)
         EXPECT_EQ(bar->IsChecked(ID_OVERTYPE), ticks[1]);
         EXPECT_EQ(bar->IsChecked(ID_WRAPMODEON), ticks[2]);
     }
-    wxEvtHandler::RemoveFilter(&keysUp);
 
     // A command that no key sent, as a menu item chosen with the mouse, acts
     // on the editor while the field has the focus.
