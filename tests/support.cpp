@@ -13,6 +13,7 @@
 #include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -240,6 +242,26 @@ std::string WriteFile(const std::string& path, const std::string& content)
     std::ofstream out(path, std::ios::binary);
     out << content;
     return path;
+}
+
+std::string BindIntoReadOnlyFolder(const std::string& source, const std::string& folder,
+                                   const std::string& name, std::string& why)
+{
+    const std::string target = folder + "/" + name;
+    const auto failed = [&why](const char* step) {
+        why = std::string(step) + ": " + std::strerror(errno);
+        return std::string();
+    };
+    if (mkdir(folder.c_str(), 0755) != 0)
+        return failed("mkdir");
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+        return failed("mount tmpfs");
+    WriteFile(target, "");
+    if (mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        return failed("remount read-only");
+    if (mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        return failed("bind");
+    return target;
 }
 
 std::string ReadFile(const std::string& path)

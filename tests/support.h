@@ -185,6 +185,13 @@ private:
 std::string WriteFile(const std::string& path, const std::string& content);
 std::string ReadFile(const std::string& path);
 
+// As a container mounts a file into its read-only root: makes `folder`, a
+// read-only tmpfs holding `name`, and binds the file `source` over that
+// name. Returns the bound path, or empty with `why` said. Needs root in a
+// mount namespace of its own.
+std::string BindIntoReadOnlyFolder(const std::string& source, const std::string& folder,
+                                   const std::string& name, std::string& why);
+
 // Sends a menu command to the main window as a menu choice would.
 void SendMenu(wxWindow* win, int id);
 

@@ -838,12 +838,10 @@ TEST(InsideMountNamespace, AFileBindMountedIntoAReadOnlyFolderIsWritten)
         GTEST_SKIP() << "runs only inside MountNamespace.Saves";
     const std::string dir = NamespaceDisk() + "/container", root = dir + "/root";
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
     const std::string source = vt::WriteFile(dir + "/song.ck", "mounted\n");
-    ASSERT_EQ(mount("tmpfs", root.c_str(), "tmpfs", 0, "size=64k"), 0) << strerror(errno);
-    const std::string target = vt::WriteFile(root + "/song.ck", "");
-    ASSERT_EQ(mount(nullptr, root.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << strerror(errno);
-    ASSERT_EQ(mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr), 0) << strerror(errno);
+    std::string why;
+    const std::string target = vt::BindIntoReadOnlyFolder(source, root, "song.ck", why);
+    ASSERT_FALSE(target.empty()) << why;
 
     const std::string text = "// mounted\n";
     wxString log;

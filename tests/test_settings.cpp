@@ -369,12 +369,10 @@ TEST(InsideMountNamespace, ABindMountedSettingsFileIsWrittenAtExit)
         GTEST_SKIP() << "runs only inside MountNamespace.Saves";
     const std::string dir = std::string(disk) + "/settings", home = dir + "/home";
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
     const std::string source = vt::WriteFile(dir + "/vardle.conf", "[OSCWindow]\nosc_port=7001\n[Other]\nkeep=1\n");
-    ASSERT_EQ(mount("tmpfs", home.c_str(), "tmpfs", 0, "size=64k"), 0) << strerror(errno);
-    const std::string file = vt::WriteFile(home + "/.Vardle", "");
-    ASSERT_EQ(mount(nullptr, home.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << strerror(errno);
-    ASSERT_EQ(mount(source.c_str(), file.c_str(), nullptr, MS_BIND, nullptr), 0) << strerror(errno);
+    std::string why;
+    const std::string file = vt::BindIntoReadOnlyFolder(source, home, ".Vardle", why);
+    ASSERT_FALSE(file.empty()) << why;
 
     Settings* const program = Settings::settings;
     Settings::settings = nullptr;
