@@ -275,8 +275,9 @@ void OSCWindow::createEditTab()
 bool OSCWindow::FileOpen(wxString fname)
 {
     wxFileName w(fname, wxPATH_NATIVE);
-    // Every normalisation but the letter case.
-    w.Normalize(wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE
+    // Every normalisation but the letter case and environment variables: a
+    // '$' is part of the name of the file chosen.
+    w.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE
                     | wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT,
                 wxEmptyString);
     fname = w.GetFullPath();

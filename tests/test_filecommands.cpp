@@ -284,6 +284,40 @@ TEST_F(FileCommandsTest, OpenReplacesUnsavedTextAndShowsTheFullPath)
     EXPECT_FALSE(ed->Modified());
 }
 
+// A '$' is part of a file's name: the file chosen is the one loaded, saved
+// and, as the last file run, loaded at the next start, never the file that
+// its name would name with an environment variable put in.
+TEST_F(FileCommandsTest, ANameWithADollarSignOpensThatFile)
+{
+    const wxString langWas = wxGetenv(wxT("LANG"));
+    const bool hadLang = wxGetEnv(wxT("LANG"), nullptr);
+    wxSetEnv(wxT("LANG"), wxT("C.UTF-8"));
+    const std::string chosen = vt::WriteFile(dir + "/riff$LANG.ck", "// chosen\n");
+    const std::string other = vt::WriteFile(dir + "/riffC.UTF-8.ck", "// other\n");
+
+    wxTEST_DIALOG(vt::SendMenu(win, wxID_OPEN),
+                  ExpectFile(wxT("Open file"), kOpenStyle, wxString::FromUTF8(chosen)));
+    EXPECT_EQ(ed->GetText(), wxT("// chosen\n"));
+    EXPECT_EQ(ed->GetFilename(), wxString::FromUTF8(chosen));
+    EXPECT_EQ(field->GetValue(), wxString::FromUTF8(chosen));
+    ed->AppendText(wxT("+"));
+    vt::SendMenu(win, wxID_SAVE);
+    EXPECT_EQ(vt::ReadFile(chosen), "// chosen\n+");
+    EXPECT_EQ(vt::ReadFile(other), "// other\n");
+
+    const wxString lastWas = OSCWindow::last_chuck_file;
+    OSCWindow::last_chuck_file = wxString::FromUTF8(chosen);
+    OSCWindow* next = new OSCWindow();
+    EXPECT_EQ(next->GetEditor()->GetFilename(), wxString::FromUTF8(chosen));
+    EXPECT_EQ(next->GetEditor()->GetText(), wxT("// chosen\n+"));
+    vt::DestroyWindow(next);
+    OSCWindow::last_chuck_file = lastWas;
+    if (hadLang)
+        wxSetEnv(wxT("LANG"), langWas);
+    else
+        wxUnsetEnv(wxT("LANG"));
+}
+
 // The toolkit's own dialog moves the working directory to the chosen file's
 // folder, so this one is answered by typing into the real dialog.
 TEST_F(FileCommandsTest, OpenThroughTheRealDialogMovesTheWorkingDirectory)
