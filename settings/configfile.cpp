@@ -137,6 +137,18 @@ std::string configFileText(wxFileConfig& config, bool bom)
     return text;
 }
 
+wxString unexpandedText(const wxString& text)
+{
+    wxString out;
+    out.reserve(text.length());
+    for (wxUniChar c : text) {
+        if (c == wxT('$') || c == wxT('%'))
+            out += wxT('\\');
+        out += c;
+    }
+    return out;
+}
+
 ConfigFileTarget resolveConfigFile(const wxString& path)
 {
     ConfigFileTarget target{path, true, false, false, wxString()};

@@ -28,6 +28,12 @@ public:
 // saved, so that it never writes the file itself.
 std::string configFileText(wxFileConfig& config, bool bom);
 
+// `text` in the form that the configuration's expansion of environment
+// variables, applied when a text is read, turns back into `text`: a
+// backslash before every '$' and '%'. Other backslashes stay as they are,
+// which the expansion leaves alone.
+wxString unexpandedText(const wxString& text);
+
 // Where the configuration named `path` is read and written.
 struct ConfigFileTarget {
     wxString file;   // absolute, the end of the chain of symbolic links (or the link it

@@ -164,7 +164,10 @@ void Settings::save()
             config->Write(s->path, s->lgf());
             break;
         case STRING_STORAGE:
-            config->Write(s->path, s->sgf());
+            // Read back as written: a reference to an environment variable
+            // that the user typed into the file is expanded, a text of the
+            // program's is not.
+            config->Write(s->path, unexpandedText(s->sgf()));
             break;
         }
     }

@@ -163,21 +163,26 @@ struct User {
 // without the window system and must not use the test macros.
 bool RunAs(const User& user, const std::function<bool()>& work, std::string* log = nullptr);
 
-// What the toolkit's log says at error level while this lives.
+// What the toolkit's log says at error level (or up to `upTo`) while this
+// lives.
 class LogCapture : public wxLog {
 public:
-    LogCapture() : m_previous(wxLog::SetActiveTarget(this)) {}
+    explicit LogCapture(wxLogLevel upTo = wxLOG_Error)
+        : m_upTo(upTo), m_previous(wxLog::SetActiveTarget(this))
+    {
+    }
     ~LogCapture() override { wxLog::SetActiveTarget(m_previous); }
     wxString text;
 
 protected:
     void DoLogTextAtLevel(wxLogLevel level, const wxString& msg) override
     {
-        if (level <= wxLOG_Error)
+        if (level <= m_upTo)
             text += msg + "\n";
     }
 
 private:
+    wxLogLevel m_upTo;
     wxLog* m_previous;
 };
 

@@ -295,9 +295,18 @@ TEST_F(SettingsTest, TextsSurviveSaveAndLoadUnchanged)
         "[not a group]",
         "gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xe6\x97\xa5\xe6\x9c\xac",
         "",
+        // Neither expanded nor refused with a warning by the toolkit, which
+        // the program would show as a box at every start.
+        "riff$HOME.ck",
+        "${HOME}/$(unclosed",
+        "back\\$HOME and \\\\$HOME",
+        "100% %HOME% \\%",
+        "ends in \\",
+        "$",
     };
     for (const char* t : texts) {
         SCOPED_TRACE(t);
+        vt::LogCapture log(wxLOG_Warning);
         RegisterLikeMainWindow(false);
         Settings::init(nullptr);
         g_v.file = wxString::FromUTF8(t);
@@ -307,6 +316,7 @@ TEST_F(SettingsTest, TextsSurviveSaveAndLoadUnchanged)
         Settings::init(nullptr);
         EXPECT_EQ(g_v.file.utf8_string(), t) << vt::ReadFile(UserFile());
         Settings::close();
+        EXPECT_EQ(log.text.utf8_string(), "");
     }
 }
 
