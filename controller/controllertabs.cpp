@@ -34,6 +34,9 @@ wxString disabledControlsStatusText(size_t disabled)
 
 void OSCWindow::createControllerTabs(wxString fname, wxString fileContent)
 {
+    // A host whose address has changed, or whose name server answers again,
+    // is reached by the new tab's values.
+    oscHost.forget();
     wxPanel* page = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                 wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel"));
     notebook->AddPage(page, wxT("ctrl \"") + fname + wxT("\""), true);

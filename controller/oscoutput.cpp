@@ -17,9 +17,10 @@ void OSCWindow::sendValue(int ctrlnum, float val1, float val2)
     // The packet library throws when it cannot create or connect the socket;
     // escaping the event handler would end the program and lose the text.
     try {
-        // Looked up and opened on every send, so a changed setting applies at once.
+        // Both settings are read at every send, so a change applies to the
+        // next value; a socket of its own is opened for each.
         IpEndpointName endpoint;
-        const wxString why = oscDestination(osc_adress, osc_port, &endpoint);
+        const wxString why = oscHost.destination(osc_adress, osc_port, &endpoint);
         if (!why.IsEmpty()) {
             SetStatusText(notSentStatusText(number, why), 0);
             return;

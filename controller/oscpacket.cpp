@@ -1,7 +1,5 @@
 #include "controller/oscpacket.h"
 
-#include <arpa/inet.h>
-
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -25,19 +23,4 @@ wxString valueStatusText(int number, float val1, float val2)
 wxString notSentStatusText(int number, const wxString& why)
 {
     return wxString::Format(wxT("OSC message /val %d not sent: %s"), number, why);
-}
-
-wxString oscDestination(const wxString& host, long port, IpEndpointName* endpoint)
-{
-    // Checked before the library sees it: the library keeps only the low 16
-    // bits, which would send the value to a port the user never named, and it
-    // takes port 0 (and -1) as any port.
-    if (port < 1 || port > 65535)
-        return wxString::Format(wxT("port %ld is outside 1-65535"), port);
-    const wxScopedCharBuffer name = host.utf8_str();
-    *endpoint = IpEndpointName(name.data(), static_cast<int>(port));
-    in_addr literal;
-    if (endpoint->address == 0 && !(inet_aton(name.data(), &literal) && literal.s_addr == 0))
-        return wxString::Format(wxT("unknown host \"%s\""), host);
-    return wxString();
 }

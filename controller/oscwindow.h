@@ -10,6 +10,7 @@
 #include <wx/panel.h>
 
 #include "controller/declarations.h"  // ctrl_type
+#include "controller/oschost.h"
 
 class Edit;
 class PreferencesDialog;
@@ -114,6 +115,8 @@ private:
     bool EditorShown() const;
     // Set while a key pressed in the file field is being handled.
     bool keyInFileField = false;
+    // The OSC receiver's host, looked up again for each new controller tab.
+    OscHost oscHost;
 
     wxDECLARE_DYNAMIC_CLASS(OSCWindow);
     wxDECLARE_EVENT_TABLE();

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/oschost.h"
 #include "controller/oscpacket.h"
 #include "controller/oscwindow.h"
 #include "controller/xypad.h"
@@ -271,10 +272,11 @@ TEST_F(OscOutputTest, SocketFailureIsShownAndTheProgramGoesOn)
 }
 
 // A destination that the packet library would quietly turn into another one
-// (address 0.0.0.0, a port cut to its low 16 bits or taken as any port) gets
-// no datagram, and the status line says why. The receiver listens on every
-// address of the machine, and the cut ports would land on its own port, so a
-// datagram that arrives by any route is caught.
+// (address 0.0.0.0, 255.255.255.255 that it takes as any address, a port cut
+// to its low 16 bits or taken as any port) gets no datagram, and the status
+// line says why. The receiver listens on every address of the machine, and
+// the cut ports would land on its own port, so a datagram that arrives by any
+// route is caught. Blanks around a host are no part of its name.
 TEST_F(OscOutputTest, ValueThatCannotReachItsReceiverIsNotReportedAsSent)
 {
     Receiver any(0, "0.0.0.0");
@@ -283,18 +285,25 @@ TEST_F(OscOutputTest, ValueThatCannotReachItsReceiverIsNotReportedAsSent)
     auto outside = [](long port) {
         return "OSC message /val 101 not sent: port " + std::to_string(port) + " is outside 1-65535";
     };
+    const std::string broadcast =
+        "OSC message /val 101 not sent: broadcast address 255.255.255.255 is not supported";
     struct Row {
         const char* host;
         long port;
         std::string status;
+        bool arrives;
     } rows[] = {
-        {"no-such-host.invalid", own, "OSC message /val 101 not sent: unknown host \"no-such-host.invalid\""},
-        {"", own, "OSC message /val 101 not sent: unknown host \"\""},
-        {"127.0.0.1", own + 65536, outside(own + 65536)},
-        {"127.0.0.1", own + (1L << 32), outside(own + (1L << 32))},
-        {"127.0.0.1", own - 65536, outside(own - 65536)},
-        {"127.0.0.1", 0, outside(0)},
-        {"127.0.0.1", -1, outside(-1)},
+        {"no-such-host.invalid", own, "OSC message /val 101 not sent: unknown host \"no-such-host.invalid\"", false},
+        {"", own, "OSC message /val 101 not sent: unknown host \"\"", false},
+        {"127.0.0.1", own + 65536, outside(own + 65536), false},
+        {"127.0.0.1", own + (1L << 32), outside(own + (1L << 32)), false},
+        {"127.0.0.1", own - 65536, outside(own - 65536), false},
+        {"127.0.0.1", 0, outside(0), false},
+        {"127.0.0.1", -1, outside(-1), false},
+        {"255.255.255.255", own, broadcast, false},
+        {"4294967295", own, broadcast, false},
+        {"127.0.0.1 ", own, "OSC message: /val 101,0.250000,0.000000", true},
+        {" \t127.0.0.1\t ", own, "OSC message: /val 101,0.250000,0.000000", true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.status);
@@ -302,7 +311,8 @@ TEST_F(OscOutputTest, ValueThatCannotReachItsReceiverIsNotReportedAsSent)
         OSCWindow::osc_port = r.port;
         MoveSlider(15101, 250);
         EXPECT_EQ(Status(), r.status);
-        EXPECT_FALSE(any.Receive(300).has_value());
+        EXPECT_EQ(any.Receive(300).has_value(), r.arrives);
+        EXPECT_EQ(Text(OSCWindow::osc_adress), r.host);
 
         // The next value to a good host and port goes out as usual.
         OSCWindow::osc_adress = wxT("127.0.0.1");
@@ -313,6 +323,52 @@ TEST_F(OscOutputTest, ValueThatCannotReachItsReceiverIsNotReportedAsSent)
         EXPECT_EQ(Hex(got->substr(36)), "00 00 00 66 3f 40 00 00 00 00 00 00");
         EXPECT_EQ(Status(), "OSC message: /val 102,0.750000,0.000000");
     }
+}
+
+// A control value never waits for the name server once per value: the host
+// is looked up once for each host text, and again only when the setting
+// changes or a new controller tab is built. The lookup is the test's own, so
+// that no query leaves the machine.
+TEST_F(OscOutputTest, HostIsLookedUpOnceForEachHostText)
+{
+    static std::vector<std::string> asked;
+    asked.clear();
+    struct LookupScope {
+        unsigned long (*was)(const char*) = OscHost::lookup;
+        ~LookupScope() { OscHost::lookup = was; }
+    } scope;
+    OscHost::lookup = [](const char* name) -> unsigned long {
+        asked.push_back(name);
+        return std::string(name) == "receiver.test" ? INADDR_LOOPBACK : 0;
+    };
+
+    OSCWindow::osc_adress = wxT("receiver.test");
+    for (int i = 1; i <= 5; ++i) {
+        MoveSlider(15100, i * 100);
+        EXPECT_TRUE(rx.Receive()) << "value " << i;
+    }
+    EXPECT_EQ(asked, std::vector<std::string>{"receiver.test"});
+
+    // A name that the lookup cannot resolve: no value goes, each says why,
+    // and the name is asked for once.
+    OSCWindow::osc_adress = wxT("gone.test");
+    for (int i = 1; i <= 5; ++i) {
+        MoveSlider(15100, i * 100);
+        EXPECT_EQ(Status(), "OSC message /val 100 not sent: unknown host \"gone.test\"");
+    }
+    EXPECT_FALSE(rx.Receive(200));
+    EXPECT_EQ(asked.size(), 2u);
+
+    // The setting changed back, then a new tab: each looks the host up anew.
+    OSCWindow::osc_adress = wxT("receiver.test");
+    MoveSlider(15100, 100);
+    EXPECT_TRUE(rx.Receive());
+    win->createControllerTabs(wxT("tune.ck"), wxT("// @slider \"a\"\n"));
+    MoveSlider(15100, 200);
+    MoveSlider(15100, 300);
+    EXPECT_TRUE(rx.Receive());
+    EXPECT_TRUE(rx.Receive());
+    EXPECT_EQ(asked, (std::vector<std::string>{"receiver.test", "gone.test", "receiver.test", "receiver.test"}));
 }
 
 using StatusLineTest = vt::SendingWindowTest;
@@ -337,6 +393,7 @@ TEST_F(StatusLineTest, LongestTextOfEachKindShowsWhole)
     send(wxT("127.0.0.1"), LONG_MIN);
     send(wxT("127.255.255.255"), rx.port());  // the socket cannot connect
     send(wxT(""), rx.port());                 // unknown host: all but the name
+    send(wxT("255.255.255.255"), rx.port());
     texts.push_back(disabledControlsStatusText(SIZE_MAX));
 
     wxRect field;
@@ -377,7 +434,7 @@ TEST(OscDestinationTest, OnlyPorts1To65535NameAReceiver)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.port);
         IpEndpointName endpoint;
-        EXPECT_EQ(Text(oscDestination(wxT("127.0.0.1"), r.port, &endpoint)), r.why);
+        EXPECT_EQ(Text(OscHost().destination(wxT("127.0.0.1"), r.port, &endpoint)), r.why);
         if (!*r.why)
             EXPECT_EQ(endpoint.port, r.port);
     }
