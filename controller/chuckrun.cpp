@@ -36,7 +36,8 @@ ChuckRun chuckRunFor(const wxString& fieldText)
     wxFileName ck(fieldText, wxPATH_NATIVE);
     ChuckRun run;
     run.lastFile = ck.GetFullPath(wxPATH_NATIVE);
-    run.argument = fieldText;
+    // A relative name: "./" leads to the same file.
+    run.argument = fieldText.StartsWith(wxT("-")) ? wxT("./") + fieldText : fieldText;
     run.tabName = ck.GetFullName();
     return run;
 }

@@ -15,7 +15,8 @@ wxString interpreterProblem(const wxString& interpreter);
 
 struct ChuckRun {
     wxString lastFile;  // the field text reassembled as a native path
-    wxString argument;  // the field text itself, handed on unchanged
+    wxString argument;  // the field text itself, "./" in front when it starts
+                        // with '-', so that it names the file, not an option
     wxString tabName;   // the file's full name, without its directories
 };
 

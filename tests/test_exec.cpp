@@ -47,18 +47,21 @@ TEST(ChuckRunTest, InterpreterPathFromChuckPath)
 
 TEST(ChuckRunTest, RecordedFileArgumentAndTabName)
 {
-    const struct { const char* field; const char* lastFile; const char* tab; } rows[] = {
-        { "/home/user/beat.ck", "/home/user/beat.ck", "beat.ck" },
-        { "beat.ck", "beat.ck", "beat.ck" },
-        { "songs//beat.ck", "songs/beat.ck", "beat.ck" },
-        { "/home/user/", "/home/user/", "" },
-        { "", "", "" },
-        { "/home/my user/say \"hi\".ck", "/home/my user/say \"hi\".ck", "say \"hi\".ck" },
+    // The argument is the field text unless the interpreter would take it
+    // for an option.
+    const struct { const char* field; const char* argument; const char* lastFile; const char* tab; } rows[] = {
+        { "/home/user/beat.ck", "/home/user/beat.ck", "/home/user/beat.ck", "beat.ck" },
+        { "beat.ck", "beat.ck", "beat.ck", "beat.ck" },
+        { "songs//beat.ck", "songs//beat.ck", "songs/beat.ck", "beat.ck" },
+        { "/home/user/", "/home/user/", "/home/user/", "" },
+        { "", "", "", "" },
+        { "/home/my user/say \"hi\".ck", "/home/my user/say \"hi\".ck", "/home/my user/say \"hi\".ck", "say \"hi\".ck" },
+        { "-x.ck", "./-x.ck", "-x.ck", "-x.ck" },
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.field);
         ChuckRun run = chuckRunFor(r.field);
-        EXPECT_EQ(run.argument, wxString(r.field));
+        EXPECT_EQ(run.argument, wxString(r.argument));
         EXPECT_EQ(run.lastFile, wxString(r.lastFile));
         EXPECT_EQ(run.tabName, wxString(r.tab));
     }
