@@ -7,10 +7,13 @@
 #include <wx/print.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #ifdef __WXGTK__
+#include <cairo-pdf.h>
 #include <gtk/gtk.h>
+#include <wx/dcprint.h>
 #include <wx/gtk/print.h>
 #endif
 
@@ -157,6 +160,100 @@ private:
 };
 #endif
 
+#ifdef __WXGTK__
+// A printer device context that lays pages out as printing on `printData`
+// does, without printing. wxGTK's printer device context measures through the
+// print context of a GTK print operation, and GTK hands one out only to a
+// running operation; a preview operation stays open as long as its preview,
+// so one is kept open, and never rendered, for the device context's life.
+class PrinterLayout {
+public:
+    explicit PrinterLayout(const wxPrintData& printData) : m_data(printData)
+    {
+        m_data.ConvertToNative();
+        auto* native = wxDynamicCast(m_data.GetNativeData(), wxGtkPrintNativeData);
+        if (!native)
+            return;
+        GtkPrintSettings* settings = native->GetPrintConfig();
+        m_job = gtk_print_operation_new();
+        // A preview that may not run by itself waits in a loop of its own
+        // until it ends; this one ends with the device context.
+        gtk_print_operation_set_allow_async(m_job, TRUE);
+        gtk_print_operation_set_print_settings(m_job, settings);
+        GtkPageSetup* setup = gtk_page_setup_new();
+        if (GtkPaperSize* paper = gtk_print_settings_get_paper_size(settings)) {
+            gtk_page_setup_set_paper_size(setup, paper);
+            gtk_paper_size_free(paper);
+        }
+        gtk_page_setup_set_orientation(setup, gtk_print_settings_get_orientation(settings));
+        gtk_print_operation_set_default_page_setup(m_job, setup);
+        g_object_unref(setup);
+        // Without pages GTK ends the preview, and its print context, at once.
+        gtk_print_operation_set_n_pages(m_job, 1);
+        g_signal_connect(m_job, "preview", G_CALLBACK(&PrinterLayout::Preview), this);
+
+        GError* error = nullptr;
+        gtk_print_operation_run(m_job, GTK_PRINT_OPERATION_ACTION_PREVIEW, nullptr, &error);
+        if (error)
+            g_error_free(error);
+        if (!m_context)
+            return;
+        // The device context takes the print context as it is made.
+        GtkPrintContext* before = native->GetPrintContext();
+        native->SetPrintContext(m_context);
+        m_dc.reset(new wxPrinterDC(m_data));
+        native->SetPrintContext(before);
+        if (!m_dc->IsOk())
+            m_dc.reset();
+    }
+
+    ~PrinterLayout()
+    {
+        m_dc.reset();
+        if (m_preview)
+            gtk_print_operation_preview_end_preview(m_preview);
+        if (m_context)
+            g_object_unref(m_context);
+        if (m_job) {
+            g_signal_handlers_disconnect_by_data(m_job, this);
+            g_object_unref(m_job);
+        }
+    }
+
+    PrinterLayout(const PrinterLayout&) = delete;
+    PrinterLayout& operator=(const PrinterLayout&) = delete;
+
+    // Null when GTK gave no print context.
+    wxDC* GetDC() { return m_dc.get(); }
+
+private:
+    // The preview's print context needs a cairo context. One on a PDF surface
+    // that writes nowhere measures text as GTK's printing does, at 72 dpi.
+    static gboolean Preview(GtkPrintOperation*, GtkPrintOperationPreview* preview, GtkPrintContext* context,
+                            GtkWindow*, gpointer self)
+    {
+        GtkPageSetup* setup = gtk_print_context_get_page_setup(context);
+        cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+            nullptr, nullptr, gtk_page_setup_get_paper_width(setup, GTK_UNIT_POINTS),
+            gtk_page_setup_get_paper_height(setup, GTK_UNIT_POINTS));
+        cairo_t* cr = cairo_create(surface);
+        gtk_print_context_set_cairo_context(context, cr, 72, 72);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        auto* layout = static_cast<PrinterLayout*>(self);
+        layout->m_preview = preview;
+        layout->m_context = GTK_PRINT_CONTEXT(g_object_ref(context));
+        return TRUE;
+    }
+
+    wxPrintData m_data;
+    GtkPrintOperation* m_job = nullptr;
+    GtkPrintOperationPreview* m_preview = nullptr;
+    GtkPrintContext* m_context = nullptr;
+    std::unique_ptr<wxPrinterDC> m_dc;
+};
+#endif
+
 // Prints the editor's text with `printout`, after the print dialog when
 // `prompt` is set, for File > Print and the preview's print button alike.
 // When nothing could be printed it shows the printing error box, or the box
@@ -199,12 +296,25 @@ bool PrintEditorText(wxWindow* parent, Edit* edit, EditPrint& printout, wxPrintD
     return printed;
 }
 
-// The preview, whose print button prints as File > Print does.
+// The preview, which shows the pages that File > Print prints and whose print
+// button prints as File > Print does.
 class EditPrintPreview : public wxPrintPreview {
 public:
     EditPrintPreview(Edit* edit, wxPrintDialogData* data)
         : wxPrintPreview(new EditPrint(edit, ""), new EditPrint(edit, ""), data), m_edit(edit)
     {
+#ifdef __WXGTK__
+        // Laid out on the screen, a page holds other lines than printed.
+        m_layout.reset(new PrinterLayout(GetPrintDialogData().GetPrintData()));
+        if (auto* shown = dynamic_cast<EditPrint*>(GetPrintout()))
+            shown->SetLayoutDC(m_layout->GetDC());
+#endif
+    }
+
+    ~EditPrintPreview() override
+    {
+        if (auto* shown = dynamic_cast<EditPrint*>(GetPrintout()))
+            shown->SetLayoutDC(nullptr);
     }
 
     bool Print(bool interactive) override
@@ -215,6 +325,9 @@ public:
 
 private:
     Edit* m_edit;
+#ifdef __WXGTK__
+    std::unique_ptr<PrinterLayout> m_layout;
+#endif
 };
 
 // The preview's controls, whose page field takes no number while there is

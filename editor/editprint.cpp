@@ -127,12 +127,17 @@ void EditPrint::CountPages(wxDC* dc)
     if (!dc)
         return;
     PrintScaling(dc);
+    wxDC* layout = LayoutOn(dc);
 
     wxSize ppiScreen, pageMM;
     GetPPIScreen(&ppiScreen.x, &ppiScreen.y);
     // The print dialog may have turned the page or chosen another paper;
-    // the page-setup record follows neither, so the page as printed counts.
-    GetPageSizeMM(&pageMM.x, &pageMM.y);
+    // the page-setup record follows neither, so the page as printed counts,
+    // as the printer has it where it lays the pages out.
+    if (m_layoutDC)
+        pageMM = m_layoutDC->GetSizeMM();
+    else
+        GetPageSizeMM(&pageMM.x, &pageMM.y);
     PageRects(PaperAsPrinted(g_pageSetupData->GetPaperSize(), pageMM),
               g_pageSetupData->GetMarginTopLeft(),
               g_pageSetupData->GetMarginBottomRight(), ppiScreen, &m_pageRect, &m_printRect);
@@ -144,7 +149,7 @@ void EditPrint::CountPages(wxDC* dc)
     if (m_printRect.width > 0 && m_printRect.height > 0) {
         ++m_pageCounts;
         while (m_printed < length) {
-            const int next = m_edit->FormatRange(false, m_printed, length, dc, dc, m_printRect, m_pageRect);
+            const int next = m_edit->FormatRange(false, m_printed, length, layout, layout, m_printRect, m_pageRect);
             if (next <= m_printed)
                 break;
             m_pageStarts.push_back(m_printed);
@@ -183,8 +188,25 @@ bool EditPrint::OnPrintPage(int page)
         m_printed = m_pageStarts[page - 1];
     else if (page == 1)
         m_printed = 0;
-    m_printed = m_edit->FormatRange(true, m_printed, m_edit->GetLength(), dc, dc, m_printRect, m_pageRect);
+    m_drawnFrom = m_printed;
+    m_printed = m_edit->FormatRange(true, m_printed, m_edit->GetLength(), dc, LayoutOn(dc), m_printRect,
+                                    m_pageRect);
+    m_drawnTo = m_printed;
     return true;
+}
+
+wxDC* EditPrint::LayoutOn(wxDC* dc)
+{
+    if (!m_layoutDC)
+        return dc;
+    // The same drawing units as on `dc`: the layout device context is a
+    // whole page at its own resolution.
+    wxSize ppiScreen;
+    GetPPIScreen(&ppiScreen.x, &ppiScreen.y);
+    const wxSize size = m_layoutDC->GetSize();
+    const wxRealPoint scale = PrintUserScale(ppiScreen, m_layoutDC->GetPPI(), size, size);
+    m_layoutDC->SetUserScale(scale.x, scale.y);
+    return m_layoutDC;
 }
 
 bool EditPrint::PrintScaling(wxDC* dc)

@@ -71,6 +71,21 @@ public:
     // reverse, outside the document.
     void BracketCopies() { m_bracketCopies = true; }
 
+    // Lays the pages out as on `dc`, not on the device context they are drawn
+    // on: the lines that fit a page are those that fit it there. A preview
+    // draws on the screen, whose fonts measure otherwise than the printer's,
+    // so it lays out on a device context that measures like the printer. Null
+    // lays out where the pages are drawn. Not owned.
+    void SetLayoutDC(wxDC* dc)
+    {
+        m_layoutDC = dc;
+        m_countedOn = nullptr;
+    }
+
+    // The text positions where the page drawn last began and ended.
+    int DrawnFrom() const { return m_drawnFrom; }
+    int DrawnTo() const { return m_drawnTo; }
+
     // How often the whole text has been measured to count its pages.
     int PageCounts() const { return m_pageCounts; }
     // How often a document has been opened, and an open one closed, on the
@@ -80,6 +95,7 @@ public:
 
 private:
     bool PrintScaling(wxDC* dc);
+    wxDC* LayoutOn(wxDC* dc);
     void CountPages(wxDC* dc);
     bool BeginDocument(int startPage, int endPage);
     void EndDocument();
@@ -93,6 +109,9 @@ private:
     std::vector<int> m_pageStarts;
     // The device context the pages were counted on in this run, if any.
     wxDC* m_countedOn = nullptr;
+    wxDC* m_layoutDC = nullptr;
+    int m_drawnFrom = 0;
+    int m_drawnTo = 0;
     bool m_textFoundNoPage = false;
     bool m_jobEnded = false;
     std::function<bool()> m_endJob;

@@ -1125,3 +1125,66 @@ TEST_F(PrintToPdfTest, PageSetupChoosesThePaperOfTheNextPrint)
     EXPECT_GT(PdfPages(wxSize(595, 420), &markers), 1);
     ExpectEachLineOnce(markers, lines);
 }
+
+// The screen measures the editor's fonts otherwise than the printer, so a
+// preview laid out there breaks its pages elsewhere.
+TEST_F(PrintToPdfTest, PreviewShowsThePagesAsPrinted)
+{
+    struct {
+        const char* paper;
+        GtkPageOrientation orientation;
+        wxSize pagePoints;
+    } cases[] = {
+        {GTK_PAPER_NAME_A4, GTK_PAGE_ORIENTATION_PORTRAIT, {595, 842}},
+        {GTK_PAPER_NAME_A4, GTK_PAGE_ORIENTATION_LANDSCAPE, {842, 595}},
+        {GTK_PAPER_NAME_A5, GTK_PAGE_ORIENTATION_PORTRAIT, {420, 595}},
+    };
+    Edit* edit = win->GetEditor();
+    edit->SetText(MarkedText(403));
+    // The marker of the line at a text position.
+    const auto lineAt = [&](int pos) { return edit->LineFromPosition(pos) + 1; };
+    // The first and the last marker on a printed page.
+    const auto markersOf = [](const std::string& page) {
+        std::vector<int> found;
+        const std::regex marker("\\bL(\\d{3})\\b");
+        for (auto it = std::sregex_iterator(page.begin(), page.end(), marker); it != std::sregex_iterator(); ++it)
+            found.push_back(std::stoi((*it)[1]));
+        return found.empty() ? std::make_pair(0, 0) : std::make_pair(found.front(), found.back());
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.paper
+                                        << (c.orientation == GTK_PAGE_ORIENTATION_PORTRAIT ? " portrait" : " landscape"));
+        {
+            RealPrintDialogHook hook(__FILE__, __LINE__, __func__);
+            GtkPageSetupAnswer answer(c.paper, c.orientation);
+            vt::SendMenu(win, wxID_PRINT_SETUP);
+            ASSERT_TRUE(answer.Pressed()) << "the page setup dialog was not answered";
+            hook.CheckUnmetExpectations();
+        }
+
+        // The preview's page count and the lines of its first two pages.
+        wxPreviewFrame* frame = OpenPreview();
+        ASSERT_NE(frame, nullptr);
+        wxPrintPreviewBase* preview = frame->GetControlBar()->GetPrintPreview();
+        auto* shown = dynamic_cast<EditPrint*>(preview->GetPrintout());
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(vt::PumpUntil([&] { return preview->GetMaxPage() > 2 && shown->DrawnTo() > 0; }));
+        const int previewPages = preview->GetMaxPage();
+        const std::pair<int, int> page1(lineAt(shown->DrawnFrom()), lineAt(shown->DrawnTo() - 1));
+        Click(PreviewControl(frame, wxID_PREVIEW_NEXT));
+        ASSERT_TRUE(vt::PumpUntil([&] { return preview->GetCurrentPage() == 2 && shown->DrawnFrom() > 0; }));
+        const std::pair<int, int> page2(lineAt(shown->DrawnFrom()), lineAt(shown->DrawnTo() - 1));
+        ClosePreview(frame);
+
+        std::filesystem::remove(pdf);
+        ASSERT_TRUE(Print(std::nullopt));
+        std::map<int, int> markers;
+        const int printedPages = PdfPages(c.pagePoints, &markers);
+        const std::vector<std::string> printed = PdfPageTexts();
+        ASSERT_GT(printed.size(), 2u);
+        EXPECT_EQ(previewPages, printedPages);
+        EXPECT_EQ(page1, markersOf(printed[0]));
+        EXPECT_EQ(page2, markersOf(printed[1]));
+    }
+}
