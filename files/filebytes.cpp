@@ -1,5 +1,7 @@
 #include "files/filebytes.h"
 
+#include "files/descriptor.h"
+
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -51,41 +53,12 @@ bool ReadFileBytes(const wxString& path, std::string& bytes)
 
 namespace {
 
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, std::min<size_t>(size, 1u << 30));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Closes `fd`; false with errno set when the close reports a failed write.
-bool CloseReporting(int fd, bool ok)
-{
-    const int err = errno;
-    if (::close(fd) != 0 && ok)
-        return false;
-    errno = err;
-    return ok;
 }
 
 wxString Size(uint64_t bytes)
@@ -221,13 +194,14 @@ bool RestoreMode(int fd, mode_t mode)
 // quota cannot take the new one, because a write over blocks the file
 // already has needs no new ones (except where the file system writes
 // elsewhere; there the free room must hold the whole text).
-bool WriteInPlace(int fd, const wxString& name, const char* data, size_t size)
+bool WriteInPlace(Descriptor file, const wxString& name, const char* data, size_t size)
 {
+    const int fd = file.get();
     struct stat st;
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     wxString why;
     if (regular && !Reserve(fd, st, size, why)) {
-        ::close(fd);
+        file.Close(false);
         Refuse(name, why);
         return false;
     }
@@ -240,7 +214,7 @@ bool WriteInPlace(int fd, const wxString& name, const char* data, size_t size)
     struct stat now;
     if (!ok && regular && ::fstat(fd, &now) == 0)
         GiveBack(fd, now.st_size, Ranges());
-    ok = CloseReporting(fd, ok);
+    ok = file.Close(ok);
     if (!ok)
         Refuse(name, wxSysErrorMsgStr(errno));
     return ok;
@@ -325,11 +299,9 @@ bool TakeOver(int tmp, int oldFd, const struct stat& old)
 
 void SyncFolder(const std::string& target)
 {
-    const int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
+    const Descriptor dir(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir)
+        (void)::fsync(dir.get());
 }
 
 // The system's protection of links, whatever the machine's setting: in a
@@ -378,8 +350,9 @@ Replace ReplaceByRename(const std::string& target, const wxString& name, const c
     // A new file gets the mode a created file gets (the umask applies); an
     // old one's text stays private to its readers while it is written.
     std::string tmp;
-    const int fd = CreateTemporary(target, old ? 0600 : 0666, tmp);
-    if (fd < 0) {
+    Descriptor file(CreateTemporary(target, old ? 0600 : 0666, tmp));
+    const int fd = file.get();
+    if (!file) {
         // Without an old file the create in place then says why.
         if (FileMayStillTakeIt(errno))
             return Replace::inPlace;
@@ -387,7 +360,7 @@ Replace ReplaceByRename(const std::string& target, const wxString& name, const c
         return Replace::failed;
     }
     if (old && !TakeOver(fd, oldFd, *old)) {
-        ::close(fd);
+        file.Close(false);
         ::unlink(tmp.c_str());
         return Replace::inPlace;
     }
@@ -395,12 +368,12 @@ Replace ReplaceByRename(const std::string& target, const wxString& name, const c
     // After the access list, whose mask is the mode's group bits, and after
     // the last write, which clears the set-ID bits of a non-root saver.
     if (ok && old && ::fchmod(fd, old->st_mode & 07777) != 0) {
-        ::close(fd);
+        file.Close(false);
         ::unlink(tmp.c_str());
         return Replace::inPlace;
     }
     ok = ok && ::fsync(fd) == 0;
-    ok = CloseReporting(fd, ok);
+    ok = file.Close(ok);
     if (!ok) {
         const int err = errno;
         // Removed first, so that the room it took is free for the old file.
@@ -510,12 +483,12 @@ bool WriteFileBytes(const wxString& name, const char* data, size_t size)
         }
         // A folder that takes no temporary file takes no new file either;
         // the open says so.
-        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
+        Descriptor file(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!file) {
             Refuse(name, wxSysErrorMsgStr(errno));
             return false;
         }
-        return WriteInPlace(fd, name, data, size);
+        return WriteInPlace(std::move(file), name, data, size);
     }
     if (!TakesText(old, name))
         return false;
@@ -524,17 +497,14 @@ bool WriteFileBytes(const wxString& name, const char* data, size_t size)
     // folder's. Opened without creating it: the kernel's protection of
     // other users' files in sticky folders refuses a creating open. Without
     // waiting, and without following a link put there since the walk.
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0 || ::fstat(fd, &old) != 0) {
+    Descriptor file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    const int fd = file.get();
+    if (!file || ::fstat(fd, &old) != 0) {
         Refuse(name, wxSysErrorMsgStr(errno));
-        if (fd >= 0)
-            ::close(fd);
         return false;
     }
-    if (!TakesText(old, name)) {
-        ::close(fd);
+    if (!TakesText(old, name))
         return false;
-    }
     // Opening was not to wait; a device, such as a terminal, takes its
     // bytes at its own pace.
     (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -542,14 +512,12 @@ bool WriteFileBytes(const wxString& name, const char* data, size_t size)
     if (S_ISREG(old.st_mode) && old.st_nlink == 1) {
         switch (ReplaceByRename(target, name, data, size, fd, &old)) {
         case Replace::done:
-            ::close(fd);
             return true;
         case Replace::failed:
-            ::close(fd);
             return false;
         case Replace::inPlace:
             break;
         }
     }
-    return WriteInPlace(fd, name, data, size);
+    return WriteInPlace(std::move(file), name, data, size);
 }
