@@ -26,17 +26,9 @@ Edit::Edit(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& si
     m_LineNrMargin = 0;
     m_FoldingMargin = 0;
 
-    SetViewEOL(g_CommonPrefs.displayEOLEnable);
-    SetIndentationGuides(g_CommonPrefs.indentGuideEnable);
-    SetEdgeMode(g_CommonPrefs.longLineOnEnable ? wxSTC_EDGE_LINE : wxSTC_EDGE_NONE);
-    SetViewWhiteSpace(g_CommonPrefs.whiteSpaceEnable ? wxSTC_WS_VISIBLEALWAYS : wxSTC_WS_INVISIBLE);
-    SetOvertype(g_CommonPrefs.overTypeInitial);
-    SetReadOnly(g_CommonPrefs.readOnlyInitial);
-    SetWrapMode(g_CommonPrefs.wrapModeInitial ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
+    ApplyViewFlags();
 
-    wxFont font(10, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                wxEmptyString, wxFONTENCODING_DEFAULT);
-    StyleSetFont(wxSTC_STYLE_DEFAULT, font);
+    StyleSetFont(wxSTC_STYLE_DEFAULT, BaseFont());
     StyleSetForeground(wxSTC_STYLE_DEFAULT, *wxBLACK);
     StyleSetBackground(wxSTC_STYLE_DEFAULT, *wxWHITE);
     StyleSetForeground(wxSTC_STYLE_LINENUMBER, NamedColour(wxT("DARK GREY")));

@@ -129,6 +129,13 @@ public:
     int GetFoldingMarginWidth() const { return m_FoldingMargin; }
 
 private:
+    // The font of every style, the default one's size and face unless a
+    // style names others.
+    static wxFont BaseFont(int size = 10, const wxString& face = wxEmptyString);
+    // The view and editing flags of the common preferences, as a new
+    // editor and each language it takes start with them.
+    void ApplyViewFlags();
+
     bool WriteFile(const wxString& filename);
     void ReleaseMenuKeys(const wxMenu* menu);
 

@@ -3,15 +3,22 @@
 
 #include <wx/gdicmn.h>
 
-namespace {
-
-wxFont BaseFont(int size = 10, const wxString& face = wxEmptyString)
+wxFont Edit::BaseFont(int size, const wxString& face)
 {
     return wxFont(size, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, face,
                   wxFONTENCODING_DEFAULT);
 }
 
-}  // namespace
+void Edit::ApplyViewFlags()
+{
+    SetViewEOL(g_CommonPrefs.displayEOLEnable);
+    SetIndentationGuides(g_CommonPrefs.indentGuideEnable);
+    SetEdgeMode(g_CommonPrefs.longLineOnEnable ? wxSTC_EDGE_LINE : wxSTC_EDGE_NONE);
+    SetViewWhiteSpace(g_CommonPrefs.whiteSpaceEnable ? wxSTC_WS_VISIBLEALWAYS : wxSTC_WS_INVISIBLE);
+    SetOvertype(g_CommonPrefs.overTypeInitial);
+    SetReadOnly(g_CommonPrefs.readOnlyInitial);
+    SetWrapMode(g_CommonPrefs.wrapModeInitial ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
+}
 
 wxString Edit::DeterminePrefs(const wxString& filename)
 {
@@ -111,14 +118,8 @@ bool Edit::InitializePrefs(const wxString& name)
     SetBackSpaceUnIndents(true);
     SetIndent(g_CommonPrefs.indentEnable ? 4 : 0);
 
-    SetViewEOL(g_CommonPrefs.displayEOLEnable);
-    SetIndentationGuides(g_CommonPrefs.indentGuideEnable);
     SetEdgeColumn(80);
-    SetEdgeMode(g_CommonPrefs.longLineOnEnable ? wxSTC_EDGE_LINE : wxSTC_EDGE_NONE);
-    SetViewWhiteSpace(g_CommonPrefs.whiteSpaceEnable ? wxSTC_WS_VISIBLEALWAYS : wxSTC_WS_INVISIBLE);
-    SetOvertype(g_CommonPrefs.overTypeInitial);
-    SetReadOnly(g_CommonPrefs.readOnlyInitial);
-    SetWrapMode(g_CommonPrefs.wrapModeInitial ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
+    ApplyViewFlags();
 
     return true;
 }

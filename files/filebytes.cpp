@@ -1,25 +1,17 @@
 #include "files/filebytes.h"
 
 #include <wx/file.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 
 #include <fcntl.h>
-#include <limits.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
-#include <sys/xattr.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdint>
-#include <cstdlib>
-#include <random>
-#include <set>
 #include <utility>
-#include <vector>
+
+#include "files/descriptor.h"
+#include "files/replace.h"
+#include "files/room.h"
 
 bool ReadFileBytes(const wxString& path, std::string& bytes)
 {
@@ -51,300 +43,10 @@ bool ReadFileBytes(const wxString& path, std::string& bytes)
 
 namespace {
 
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, std::min<size_t>(size, 1u << 30));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Closes `fd`; false with errno set when the close reports a failed write.
-bool CloseReporting(int fd, bool ok)
-{
-    const int err = errno;
-    if (::close(fd) != 0 && ok)
-        return false;
-    errno = err;
-    return ok;
-}
-
-wxString Size(uint64_t bytes)
-{
-    return wxFileName::GetHumanReadableSize(wxULongLong(bytes), wxT("0 bytes"));
-}
-
 // Every refusal names the file and says why, in plain words.
 void Refuse(const wxString& name, const wxString& why)
 {
     wxLogError(wxT("can't write '%s': %s"), name, why);
-}
-
-// File systems that write every change to new blocks: there an overwrite
-// needs as much free room as it writes, and a reservation over blocks the
-// file already has takes none.
-bool WritesElsewhere(int fd)
-{
-    struct statfs fs;
-    if (::fstatfs(fd, &fs) != 0)
-        return false;
-    switch (static_cast<uint32_t>(fs.f_type)) {
-    case BTRFS_SUPER_MAGIC:
-    case NILFS_SUPER_MAGIC:
-    case 0x2fc12fc1:  // ZFS
-    case 0xca451a4e:  // bcachefs
-        return true;
-    }
-    return false;
-}
-
-// The free room the system reports for the disk of `fd`; unknown is no limit.
-uint64_t FreeRoom(int fd)
-{
-    struct statfs fs;
-    if (::fstatfs(fd, &fs) != 0)
-        return UINT64_MAX;
-    return static_cast<uint64_t>(fs.f_bavail) * static_cast<uint64_t>(fs.f_bsize);
-}
-
-using Ranges = std::vector<std::pair<off_t, off_t>>;
-
-// The holes of the file `fd` (of `length` bytes) that begin before `end`,
-// as ranges that end on a block; the file offset is left at the start.
-Ranges Holes(int fd, off_t length, off_t end, blksize_t block)
-{
-    Ranges holes;
-    for (off_t at = 0; at < end;) {
-        const off_t hole = ::lseek(fd, at, SEEK_HOLE);
-        if (hole < 0 || hole >= end || hole >= length)
-            break;
-        off_t data = ::lseek(fd, hole, SEEK_DATA);
-        if (data < 0)  // a hole up to the end, whose last block is one too
-            data = length + block;
-        holes.emplace_back(hole, data);
-        at = data;
-    }
-    (void)::lseek(fd, 0, SEEK_SET);
-    return holes;
-}
-
-// Gives back what a reservation over the file `fd` (of `length` bytes, with
-// these holes before it) took: the holes it filled, and whatever lies past
-// the end, which a cut to the same length frees.
-void GiveBack(int fd, off_t length, const Ranges& holes)
-{
-    const int err = errno;
-    for (const auto& h : holes)
-        (void)::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, h.first, h.second - h.first);
-    (void)::ftruncate(fd, length);
-    errno = err;
-}
-
-// Makes sure that writing `size` bytes over the regular file `fd` (whose
-// status is `st`) cannot meet a full disk or quota halfway. False, with
-// `why` said, when there is no room; the disk is then as it was.
-bool Reserve(int fd, const struct stat& st, size_t size, wxString& why)
-{
-    if (size == 0)
-        return true;
-    if (WritesElsewhere(fd)) {
-        // No reservation there: it would hold nothing, and btrfs writes
-        // reserved blocks raw, uncompressed. Data still waiting to be
-        // written has not taken its room yet, nor has a file just removed
-        // given its room back; both count once the disk is synced.
-        (void)::syncfs(fd);
-        const uint64_t free = FreeRoom(fd);
-        if (free >= size)
-            return true;
-        why = wxString::Format(wxT("the text needs %s of free room, as this file system writes a changed "
-                                   "file anew, and the disk has %s free"),
-                               Size(size), Size(free));
-        return false;
-    }
-    const Ranges holes = Holes(fd, st.st_size, static_cast<off_t>(size), st.st_blksize);
-    int r;
-    do
-        r = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
-    while (r != 0 && errno == EINTR);
-    // A file system that cannot reserve is written as it is.
-    if (r == 0 || (errno != ENOSPC && errno != EDQUOT && errno != EFBIG))
-        return true;
-    const int err = errno;
-    // What the system reserved before it ran out stays taken otherwise.
-    GiveBack(fd, st.st_size, holes);
-    if (err == EDQUOT)
-        why = wxString::Format(wxT("the text needs %s, more than the disk quota leaves"), Size(size));
-    else if (err == EFBIG)
-        why = wxString::Format(wxT("the text of %s is larger than this file system keeps in one file"),
-                               Size(size));
-    else if (const uint64_t free = FreeRoom(fd); free != UINT64_MAX)
-        why = wxString::Format(wxT("the text needs %s, and the file's own room and the free room of its "
-                                   "disk hold %s"),
-                               Size(size), Size(static_cast<uint64_t>(st.st_blocks) * 512 + free));
-    else
-        why = wxString::Format(wxT("the text needs %s, more than its disk has free"), Size(size));
-    return false;
-}
-
-// Writing clears the set-user-ID and set-group-ID bits unless root writes;
-// the file's owner may set them again, anyone else keeps the system's rule.
-bool RestoreMode(int fd, mode_t mode)
-{
-    struct stat now;
-    if (::fstat(fd, &now) != 0)
-        return false;
-    return (now.st_mode & 07777) == (mode & 07777) || ::fchmod(fd, mode & 07777) == 0 ||
-           errno == EPERM;
-}
-
-// Writes the open file `fd` itself, from its start, once the room for the
-// new length is sure: the file keeps its old content when the disk or the
-// quota cannot take the new one, because a write over blocks the file
-// already has needs no new ones (except where the file system writes
-// elsewhere; there the free room must hold the whole text).
-bool WriteInPlace(int fd, const wxString& name, const char* data, size_t size)
-{
-    struct stat st;
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    wxString why;
-    if (regular && !Reserve(fd, st, size, why)) {
-        ::close(fd);
-        Refuse(name, why);
-        return false;
-    }
-    bool ok = WriteAll(fd, data, size);
-    // Devices such as /dev/null can be neither cut nor synced; a file can,
-    // and the sync reports a write the disk did not take.
-    if (ok && regular)
-        ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0 && RestoreMode(fd, st.st_mode) &&
-             ::fsync(fd) == 0;
-    struct stat now;
-    if (!ok && regular && ::fstat(fd, &now) == 0)
-        GiveBack(fd, now.st_size, Ranges());
-    ok = CloseReporting(fd, ok);
-    if (!ok)
-        Refuse(name, wxSysErrorMsgStr(errno));
-    return ok;
-}
-
-// Opens a new file beside `target` under a name nobody uses.
-int CreateTemporary(const std::string& target, mode_t mode, std::string& tmp)
-{
-    static std::mt19937 random{std::random_device{}()};
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    // Short enough for any name limit, and hidden from folder listings.
-    const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1, 200);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tmp = folder + "." + base + "." + std::to_string(random() % 1000000) + "~";
-        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-// The names of the extended attributes of `fd`, as far as the caller may
-// see them; false when they cannot be listed.
-bool AttributeNames(int fd, std::set<std::string>& names)
-{
-    names.clear();
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        const ssize_t len = ::flistxattr(fd, nullptr, 0);
-        if (len < 0)
-            return errno == ENOTSUP;  // a file system without them
-        std::string list(static_cast<size_t>(len), '\0');
-        const ssize_t got = ::flistxattr(fd, &list[0], list.size());
-        if (got < 0 && errno == ERANGE)
-            continue;  // grew meanwhile
-        if (got < 0)
-            return false;
-        for (size_t at = 0; at < static_cast<size_t>(got);) {
-            const size_t end = list.find('\0', at);
-            names.insert(list.substr(at, end - at));
-            at = end == std::string::npos ? list.size() : end + 1;
-        }
-        return true;
-    }
-    return false;
-}
-
-// Gives `to` exactly the extended attributes of `from`: an access list is
-// one of them.
-bool CopyAttributes(int from, int to)
-{
-    std::set<std::string> names, present;
-    if (!AttributeNames(from, names) || !AttributeNames(to, present))
-        return false;
-    // Such as an access list inherited from the folder's default one.
-    for (const std::string& name : present)
-        if (!names.count(name) && ::fremovexattr(to, name.c_str()) != 0)
-            return false;
-    for (const std::string& name : names) {
-        std::string value;
-        ssize_t len = ::fgetxattr(from, name.c_str(), nullptr, 0);
-        if (len >= 0) {
-            value.resize(static_cast<size_t>(len));
-            len = ::fgetxattr(from, name.c_str(), &value[0], value.size());
-        }
-        if (len < 0 || ::fsetxattr(to, name.c_str(), value.data(), static_cast<size_t>(len), 0) != 0)
-            return false;
-    }
-    return true;
-}
-
-// Makes the new file `tmp` the old one `old` in all but its content and its
-// mode, which follows the last write; false where the system does not allow
-// that to this user.
-bool TakeOver(int tmp, int oldFd, const struct stat& old)
-{
-    if (::fchown(tmp, old.st_uid, old.st_gid) != 0 || !CopyAttributes(oldFd, tmp))
-        return false;
-    struct stat now;
-    return ::fstat(tmp, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid;
-}
-
-void SyncFolder(const std::string& target)
-{
-    const int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        (void)::fsync(dir);
-        ::close(dir);
-    }
-}
-
-// The system's protection of links, whatever the machine's setting: in a
-// sticky folder that everyone may write into, a link is followed only when
-// it is the follower's own or the folder owner's. Another user's link there
-// would otherwise steer a save into the saver's own files.
-bool MayFollow(const std::string& link, const struct stat& st)
-{
-    if (st.st_uid == ::geteuid())
-        return true;
-    struct stat folder;
-    if (::stat(FolderOf(link).c_str(), &folder) != 0)
-        return false;
-    const mode_t shared = S_ISVTX | S_IWOTH;
-    return (folder.st_mode & shared) != shared || folder.st_uid == st.st_uid;
 }
 
 // Only files and devices such as /dev/null take a text: opening a FIFO
@@ -357,126 +59,47 @@ bool TakesText(const struct stat& st, const wxString& name)
     return false;
 }
 
-// Failures of the new file that leave the old one writable: no room for
-// it, or a folder that takes no new name (read-only, or closed to the
-// saver, with the file bind-mounted or writable in it).
-bool FileMayStillTakeIt(int err)
+// The one choice between replacing the file and writing it in place. The
+// old file is open as `old`, with the status `st`; a new one has neither.
+// It is replaced where a new file can be all that it was, and otherwise
+// written in place for what that keeps.
+bool ReplaceOrWriteInPlace(const std::string& target, Descriptor old, const struct stat* st,
+                           const char* data, size_t size, wxString& why)
 {
-    return err == ENOSPC || err == EDQUOT || err == EROFS || err == EACCES || err == EPERM;
-}
-
-enum class Replace { done, failed, inPlace };
-
-// Writes the bytes to a temporary file beside `target` and renames it over
-// `target`. With `oldFd` (the old file, whose status is `old`) the new file
-// must first take over everything of the old one but its content. Where
-// the new file cannot be made, filled or synced for the reasons above, or
-// cannot replace the old one, the old file is to be written in place.
-Replace ReplaceByRename(const std::string& target, const wxString& name, const char* data,
-                        size_t size, int oldFd, const struct stat* old)
-{
-    // A new file gets the mode a created file gets (the umask applies); an
-    // old one's text stays private to its readers while it is written.
-    std::string tmp;
-    const int fd = CreateTemporary(target, old ? 0600 : 0666, tmp);
-    if (fd < 0) {
-        // Without an old file the create in place then says why.
-        if (FileMayStillTakeIt(errno))
-            return Replace::inPlace;
-        Refuse(name, wxT("no temporary file can be made beside it: ") + wxSysErrorMsgStr(errno));
-        return Replace::failed;
+    Outcome outcome;
+    if (st && !S_ISREG(st->st_mode))
+        outcome = Outcome::keepsDevice;
+    else if (st && st->st_nlink != 1)
+        outcome = Outcome::keepsNames;
+    else
+        outcome = ReplaceByRename(target, data, size, old.get(), st, why);
+    switch (outcome) {
+    case Outcome::replaced:
+        return true;
+    case Outcome::failed:
+        return false;
+    case Outcome::keepsDevice:
+    case Outcome::keepsNames:
+    case Outcome::keepsOwner:
+    case Outcome::keepsMode:
+    case Outcome::keepsPlace:
+    case Outcome::keepsOwnRoom:
+    case Outcome::keepsFolder:
+        break;
     }
-    if (old && !TakeOver(fd, oldFd, *old)) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return Replace::inPlace;
+    if (!old) {
+        // A folder that takes no temporary file takes no new file either;
+        // the open says so.
+        old = Descriptor(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!old) {
+            why = wxSysErrorMsgStr(errno);
+            return false;
+        }
     }
-    bool ok = WriteAll(fd, data, size);
-    // After the access list, whose mask is the mode's group bits, and after
-    // the last write, which clears the set-ID bits of a non-root saver.
-    if (ok && old && ::fchmod(fd, old->st_mode & 07777) != 0) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return Replace::inPlace;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = CloseReporting(fd, ok);
-    if (!ok) {
-        const int err = errno;
-        // Removed first, so that the room it took is free for the old file.
-        ::unlink(tmp.c_str());
-        if (old && FileMayStillTakeIt(err))
-            return Replace::inPlace;
-        Refuse(name, wxSysErrorMsgStr(err));
-        return Replace::failed;
-    }
-    if (::rename(tmp.c_str(), target.c_str()) == 0) {
-        // The rename itself reaches the disk with the folder.
-        SyncFolder(target);
-        return Replace::done;
-    }
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    // Refused for a file mounted over another (as containers have them), or
-    // in a folder that takes new names but lets none be replaced (append-
-    // only): such a file can still be written. A sticky folder refuses no
-    // one here, as the saver took the file over and so owns it or is root.
-    if (err == EPERM || err == EACCES || err == EBUSY || err == EXDEV)
-        return Replace::inPlace;
-    Refuse(name, wxSysErrorMsgStr(err));
-    return Replace::failed;
+    return WriteInPlace(std::move(old), data, size, why);
 }
 
 }  // namespace
-
-std::string FollowLinks(std::string path, wxString* refused)
-{
-    // As many links in a row as the system follows.
-    const int most = 40;
-    wxString why;
-    int hops = 0;
-    for (;; ++hops) {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            break;
-        if (hops == most) {
-            why = wxString::Format(wxT("it is link %d in a row, and the system follows %d at most"), most + 1,
-                                   most);
-            break;
-        }
-        if (!MayFollow(path, st)) {
-            why = wxT("it is a link of another user in a folder that everyone may write into");
-            break;
-        }
-        char target[PATH_MAX];
-        const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
-        if (n <= 0 || static_cast<size_t>(n) >= sizeof target) {
-            why = wxT("it is a link that cannot be read: ") + wxSysErrorMsgStr(n < 0 ? errno : ENAMETOOLONG);
-            break;
-        }
-        const std::string link(target, static_cast<size_t>(n));
-        const size_t slash = path.rfind('/');
-        if (link[0] == '/' || slash == std::string::npos)
-            path = link;
-        else
-            path = path.substr(0, slash + 1) + link;
-    }
-    if (refused)
-        *refused = why;
-    if (hops == 0)
-        return path;
-    // `a/../b` where `a` is a link is not `b`: callers that tidy names as
-    // text would otherwise reach another file.
-    const size_t slash = path.rfind('/');
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (char* real = ::realpath(FolderOf(path).c_str(), nullptr)) {
-        const std::string folder(real);
-        std::free(real);
-        if (base != "." && base != ".." && !base.empty())
-            path = (folder == "/" ? "" : folder) + "/" + base;
-    }
-    return path;
-}
 
 bool WriteFileBytes(const wxString& name, const char* data, size_t size)
 {
@@ -494,62 +117,35 @@ bool WriteFileBytes(const wxString& name, const char* data, size_t size)
         Refuse(name, wxSysErrorMsgStr(ENOENT));
         return false;
     }
-    struct stat old;
-    if (::stat(target.c_str(), &old) != 0) {
+    struct stat st;
+    Descriptor old;
+    if (::stat(target.c_str(), &st) != 0) {
         if (errno != ENOENT) {
             Refuse(name, wxSysErrorMsgStr(errno));
             return false;
         }
-        switch (ReplaceByRename(target, name, data, size, -1, nullptr)) {
-        case Replace::done:
-            return true;
-        case Replace::failed:
+    } else {
+        if (!TakesText(st, name))
             return false;
-        case Replace::inPlace:
-            break;
-        }
-        // A folder that takes no temporary file takes no new file either;
-        // the open says so.
-        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
+        // Whether the file may be written is the file's own permission, not
+        // its folder's. Opened without creating it: the kernel's protection
+        // of other users' files in sticky folders refuses a creating open.
+        // Without waiting, and without following a link put there since the
+        // walk.
+        old = Descriptor(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+        if (!old || ::fstat(old.get(), &st) != 0) {
             Refuse(name, wxSysErrorMsgStr(errno));
             return false;
         }
-        return WriteInPlace(fd, name, data, size);
-    }
-    if (!TakesText(old, name))
-        return false;
-
-    // Whether the file may be written is the file's own permission, not its
-    // folder's. Opened without creating it: the kernel's protection of
-    // other users' files in sticky folders refuses a creating open. Without
-    // waiting, and without following a link put there since the walk.
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0 || ::fstat(fd, &old) != 0) {
-        Refuse(name, wxSysErrorMsgStr(errno));
-        if (fd >= 0)
-            ::close(fd);
-        return false;
-    }
-    if (!TakesText(old, name)) {
-        ::close(fd);
-        return false;
-    }
-    // Opening was not to wait; a device, such as a terminal, takes its
-    // bytes at its own pace.
-    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    // A second name would keep the old content after a rename.
-    if (S_ISREG(old.st_mode) && old.st_nlink == 1) {
-        switch (ReplaceByRename(target, name, data, size, fd, &old)) {
-        case Replace::done:
-            ::close(fd);
-            return true;
-        case Replace::failed:
-            ::close(fd);
+        if (!TakesText(st, name))
             return false;
-        case Replace::inPlace:
-            break;
-        }
+        // Opening was not to wait; a device, such as a terminal, takes its
+        // bytes at its own pace.
+        (void)::fcntl(old.get(), F_SETFL, ::fcntl(old.get(), F_GETFL) & ~O_NONBLOCK);
     }
-    return WriteInPlace(fd, name, data, size);
+    const struct stat* status = old ? &st : nullptr;
+    if (ReplaceOrWriteInPlace(target, std::move(old), status, data, size, why))
+        return true;
+    Refuse(name, why);
+    return false;
 }
