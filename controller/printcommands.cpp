@@ -14,9 +14,6 @@
 #include "editor/edit.h"
 #include "editor/editprint.h"
 
-wxPrintData* g_printData = nullptr;
-wxPageSetupDialogData* g_pageSetupData = nullptr;
-
 namespace {
 
 // Creates the two print records once the toolkit is up, before any window

@@ -4,6 +4,9 @@
 
 #include "editor/edit.h"
 
+wxPrintData* g_printData = nullptr;
+wxPageSetupDialogData* g_pageSetupData = nullptr;
+
 int MillimetresToUnits(int mm, int ppi)
 {
     return static_cast<int>((mm * ppi) / 25.4);
