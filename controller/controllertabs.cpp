@@ -1,5 +1,5 @@
 // Controller tabs built from the control declarations of a text.
-#include "controller/oscwindow.h"
+#include "controller/controllertabs.h"
 
 #include <wx/button.h>
 #include <wx/display.h>
@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "controller/declarations.h"
+#include "controller/oscwindow.h"
 #include "controller/xypad.h"
 
 wxRect grownFrameRect(const wxRect& frame, const wxSize& wanted, const wxRect& screen)

@@ -30,13 +30,6 @@ enum {
     ID_PREFERENCESDIALOG = 10004
 };
 
-// Where a frame at `frame` goes when its contents want `wanted`: as large
-// as that within `screen`'s size, moved only as far as needed to lie on it.
-wxRect grownFrameRect(const wxRect& frame, const wxSize& wanted, const wxRect& screen);
-
-// The status text for `disabled` controls that got no control number.
-wxString disabledControlsStatusText(size_t disabled);
-
 class OSCWindow : public wxFrame {
 public:
     OSCWindow();

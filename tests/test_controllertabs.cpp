@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/controllertabs.h"
 #include "controller/oscwindow.h"
 #include "controller/xypad.h"
 

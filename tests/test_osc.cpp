@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/controllertabs.h"
 #include "controller/oschost.h"
 #include "controller/oscpacket.h"
 #include "controller/oscwindow.h"
