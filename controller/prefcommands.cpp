@@ -1,7 +1,5 @@
-// The Preferences and About commands.
+// The Preferences command.
 #include "controller/oscwindow.h"
-
-#include <wx/msgdlg.h>
 
 #include "settings/preferencesdialog.h"
 
@@ -16,11 +14,4 @@ void OSCWindow::OnPreferences(wxCommandEvent& event)
     delete prefDialog;
     prefDialog = nullptr;
     event.Skip();
-}
-
-void OSCWindow::OnAbout(wxCommandEvent&)
-{
-    wxMessageBox(wxT("a very simple\nVardle 0.1alpha\n(c) 2026 the Vardle authors\n"
-                     "https://vardle.example.org"),
-                 wxT("About Vardle"), wxOK | wxICON_INFORMATION, this);
 }
