@@ -12,7 +12,8 @@ void writeValuePacket(osc::OutboundPacketStream& p, int number, float val1, floa
 
 wxString valueStatusText(int number, float val1, float val2)
 {
-    // printf's %f follows the user's locale and could show a comma.
+    // printf's %f follows the user's locale and could show a comma; so does
+    // wxString::FromCDouble of wxWidgets 3.2, under that numeric locale.
     std::ostringstream s;
     s.imbue(std::locale::classic());
     s << "OSC message: /val " << number << ',' << std::fixed << std::setprecision(6) << val1 << ','
