@@ -1,5 +1,5 @@
 // Following a chain of symbolic links as the system would.
-#include "files/links.h"
+#include "files/filebytes.h"
 
 #include <wx/log.h>
 
@@ -10,15 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "files/filebytes.h"
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
+#include "files/pathname.h"
 
 namespace {
 
@@ -65,11 +57,7 @@ std::string FollowLinks(std::string path, wxString* refused)
             break;
         }
         const std::string link(target, static_cast<size_t>(n));
-        const size_t slash = path.rfind('/');
-        if (link[0] == '/' || slash == std::string::npos)
-            path = link;
-        else
-            path = path.substr(0, slash + 1) + link;
+        path = link[0] == '/' ? link : SplitAtLastSlash(path).folder + link;
     }
     if (refused)
         *refused = why;
@@ -77,8 +65,7 @@ std::string FollowLinks(std::string path, wxString* refused)
         return path;
     // `a/../b` where `a` is a link is not `b`: callers that tidy names as
     // text would otherwise reach another file.
-    const size_t slash = path.rfind('/');
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string base = SplitAtLastSlash(path).name;
     if (char* real = ::realpath(FolderOf(path).c_str(), nullptr)) {
         const std::string folder(real);
         std::free(real);

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "files/descriptor.h"
-#include "files/links.h"
+#include "files/pathname.h"
 
 namespace {
 
@@ -22,12 +22,11 @@ namespace {
 int CreateTemporary(const std::string& target, mode_t mode, std::string& tmp)
 {
     static std::mt19937 random{std::random_device{}()};
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const PathSplit split = SplitAtLastSlash(target);
     // Short enough for any name limit, and hidden from folder listings.
-    const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1, 200);
+    const std::string base = split.name.substr(0, 200);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tmp = folder + "." + base + "." + std::to_string(random() % 1000000) + "~";
+        tmp = split.folder + "." + base + "." + std::to_string(random() % 1000000) + "~";
         const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;

@@ -1,6 +1,7 @@
 #include "settings/configfile.h"
 
 #include "files/filebytes.h"
+#include "files/pathname.h"
 
 #include <wx/fileconf.h>
 #include <wx/mstream.h>
@@ -85,13 +86,11 @@ void Unescape(std::string& text, size_t from)
 // put after the working folder when it is relative, for the save to report.
 bool SystemName(std::string& path)
 {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (char* real = realpath(folder.c_str(), nullptr)) {
+    const PathSplit split = SplitAtLastSlash(path);
+    if (char* real = realpath(split.folder.empty() ? "." : split.folder.c_str(), nullptr)) {
         const std::string resolved(real);
         std::free(real);
-        path = (resolved == "/" ? "" : resolved) + "/" + base;
+        path = (resolved == "/" ? "" : resolved) + "/" + split.name;
         return true;
     }
     if (path[0] != '/') {
