@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
 #include "controller/oscwindow.h"
 #include "controller/xypad.h"
 
@@ -68,6 +72,18 @@ float FirstValue(const std::string& datagram)
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
+}
+
+// Turns the mouse wheel under the pointer by `notches`, down when positive,
+// as a real wheel does, through the X server.
+void TurnWheel(int notches)
+{
+    Display* display = gdk_x11_get_default_xdisplay();
+    for (int i = 0; i < std::abs(notches); ++i) {
+        XTestFakeButtonEvent(display, notches > 0 ? 5 : 4, True, CurrentTime);
+        XTestFakeButtonEvent(display, notches > 0 ? 5 : 4, False, CurrentTime);
+    }
+    XFlush(display);
 }
 
 wxString Buttons(int n)
@@ -398,6 +414,68 @@ TEST_F(RoutedTabTest, SlidersPastTheScreenScrollIntoViewAndSend)
     EXPECT_EQ(ControlNumber(*last), 198);
     EXPECT_GT(slider->GetValue(), 500);
     EXPECT_EQ(FirstValue(*last), slider->GetValue() / 1000.0f);
+}
+
+// The wheel over a tab whose controls do not fit scrolls the tab, also when
+// a slider comes under the pointer: no slider moves and nothing is sent. A
+// slider that the user has clicked takes the wheel.
+TEST_F(RoutedTabTest, TheWheelScrollsTheTabAndMovesOnlyAChosenSlider)
+{
+    const wxSize minimum = win->GetMinSize();
+    wxString text;
+    for (int i = 0; i <= OSC_PER_KIND; ++i)
+        text += wxString::Format(wxT("// @slider \"s%d\"\n"), i);
+    win->createControllerTabs(wxT("wheel.ck"), text);
+    wxScrolledWindow* panel = dynamic_cast<wxScrolledWindow*>(ControlPanel(win->GetNotebook()->GetCurrentPage()));
+    ASSERT_NE(panel, nullptr);
+    win->SetSize(minimum);
+    ASSERT_TRUE(vt::PumpUntil([&] { return panel->GetClientSize().y < panel->GetVirtualSize().y; }));
+    std::vector<wxSlider*> sliders;
+    for (wxWindow* child : panel->GetChildren())
+        if (wxSlider* slider = dynamic_cast<wxSlider*>(child))
+            sliders.push_back(slider);
+    ASSERT_EQ(sliders.size(), size_t(OSC_PER_KIND + 1));
+    win->GetNotebook()->SetFocus();
+    ASSERT_TRUE(vt::PumpUntil([&] { return wxWindow::FindFocus() == win->GetNotebook(); }));
+
+    // The pointer rests on the first slider and the wheel turns down, with a
+    // slider under the pointer again and again as the tab scrolls.
+    const wxPoint at = vt::ScreenCentre(sliders[0]);
+    wxUIActionSimulator sim;
+    sim.MouseMove(at);
+    Pump(50);
+    for (int notch = 0; notch < 10; ++notch) {
+        const int y = panel->GetViewStart().y;
+        TurnWheel(1);
+        ASSERT_TRUE(vt::PumpUntil([&] { return panel->GetViewStart().y > y; })) << "notch " << notch;
+    }
+    // Waits as long as a value takes to come when one is sent.
+    EXPECT_FALSE(rx.Receive(300)) << "a slider sent a value";
+    for (wxSlider* slider : sliders)
+        EXPECT_EQ(slider->GetValue(), 0) << slider->GetId();
+
+    // A click on a slider chooses it: it sends, and then the wheel moves it
+    // and the value goes out.
+    const wxRect room(panel->GetScreenPosition(), panel->GetClientSize());
+    wxSlider* under = nullptr;
+    for (wxSlider* slider : sliders)
+        if (!under && room.Contains(slider->GetScreenRect()))
+            under = slider;
+    ASSERT_NE(under, nullptr);
+    sim.MouseMove(vt::ScreenCentre(under));
+    Pump(50);
+    sim.MouseClick();
+    ASSERT_TRUE(rx.Receive());
+    // The slider may repeat its position when the button is released.
+    while (rx.Receive(200)) {
+    }
+    ASSERT_EQ(wxWindow::FindFocus(), under);
+    const int value = under->GetValue();
+    TurnWheel(1);
+    EXPECT_TRUE(vt::PumpUntil([&] { return under->GetValue() != value; }));
+    const auto got = rx.Receive();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(ControlNumber(*got), under->GetId() - ID_OSCBUTTON);
 }
 
 TEST_F(ControllerTabTest, CloseOnTheSecondOfThreeTabsRemovesExactlyThatTab)
