@@ -14,14 +14,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
+#include <limits.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "controller/oscwindow.h"
 #include "controller/xypad.h"
@@ -119,6 +125,96 @@ TEST(GrownFrameTest, GrowsAsFarAsTheScreenAndStaysOnIt)
 }
 
 using ControllerTabTest = vt::WindowTest;
+
+// A desktop keeps a panel's room out of its work area, which a window
+// manager tells through the root window. Under the test display, which has
+// no window manager, the properties of one that tells of a panel of 40
+// pixels at the top are set for a run of InsideFakeWorkArea in a process of
+// its own: the toolkit reads them when it starts.
+TEST(WorkArea, AGrownFrameStaysInsideTheDesktopsWorkArea)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        GTEST_SKIP() << "no X display to set a work area on";
+    const Window root = DefaultRootWindow(display);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
+    const Atom workArea = XInternAtom(display, "_NET_WORKAREA", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, root, check, 0, 1, False, AnyPropertyType, &type, &format, &items,
+                       &after, &data);
+    if (data)
+        XFree(data);
+    if (type != None) {
+        XCloseDisplay(display);
+        GTEST_SKIP() << "a window manager runs on this display, with a work area of its own";
+    }
+    const Window wm = XCreateSimpleWindow(display, root, -10, -10, 1, 1, 0, 0, 0);
+    const auto* wmBytes = reinterpret_cast<const unsigned char*>(&wm);
+    XChangeProperty(display, wm, check, XA_WINDOW, 32, PropModeReplace, wmBytes, 1);
+    XChangeProperty(display, root, check, XA_WINDOW, 32, PropModeReplace, wmBytes, 1);
+    XChangeProperty(display, root, supported, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&workArea), 1);
+    const long area[4] = {0, 40, DisplayWidth(display, DefaultScreen(display)),
+                          DisplayHeight(display, DefaultScreen(display)) - 40};
+    XChangeProperty(display, root, workArea, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(area), 4);
+    XSync(display, False);
+
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self);
+    std::string output;
+    int status = -1;
+    if (n > 0) {
+        const std::string command = "VARDLE_WORKAREA='" + std::to_string(area[0]) + " " +
+            std::to_string(area[1]) + " " + std::to_string(area[2]) + " " + std::to_string(area[3]) +
+            "' '" + std::string(self, size_t(n)) + "' --gtest_filter='InsideFakeWorkArea.*' 2>&1";
+        if (FILE* child = popen(command.c_str(), "r")) {
+            char buf[4096];
+            size_t got;
+            while ((got = fread(buf, 1, sizeof buf, child)) > 0)
+                output.append(buf, got);
+            status = pclose(child);
+        }
+    }
+    for (Atom property : {workArea, supported, check})
+        XDeleteProperty(display, root, property);
+    XDestroyWindow(display, wm);
+    XCloseDisplay(display);
+
+    ASSERT_GT(n, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find("[       OK ] InsideFakeWorkArea.AGrownFrameStaysInsideIt"), std::string::npos)
+        << output;
+}
+
+using InsideFakeWorkArea = vt::WindowTest;
+
+TEST_F(InsideFakeWorkArea, AGrownFrameStaysInsideIt)
+{
+    const char* given = std::getenv("VARDLE_WORKAREA");
+    ASSERT_NE(given, nullptr) << "runs only under WorkArea.AGrownFrameStaysInsideTheDesktopsWorkArea";
+    wxRect area;
+    ASSERT_EQ(std::sscanf(given, "%d %d %d %d", &area.x, &area.y, &area.width, &area.height), 4);
+    ASSERT_EQ(wxDisplay(win).GetClientArea(), area) << "the toolkit does not see the work area";
+
+    // From the top of the screen, with far more controls than the screen
+    // holds either way: the frame grows to the whole work area, below the
+    // panel.
+    win->Move(0, 0);
+    ASSERT_TRUE(vt::PumpUntil([&] { return win->GetScreenPosition() == wxPoint(0, 0); }));
+    wxString text;
+    for (int i = 0; i < 2 * OSC_PER_KIND; ++i)
+        text += wxString::Format(wxT("// @slider \"s%d\"\n"), i);
+    win->createControllerTabs(wxT("wide.ck"), text);
+    const auto inside = [&] { return area.Contains(win->GetScreenRect()); };
+    EXPECT_TRUE(vt::PumpUntil([&] { return inside() && win->GetSize() == area.GetSize(); }))
+        << win->GetScreenRect().x << "," << win->GetScreenRect().y << " " << win->GetSize().x << "x"
+        << win->GetSize().y;
+}
 
 TEST_F(ControllerTabTest, TabHasTitleCloseButtonAndEmptyPanelForNoDeclarations)
 {
