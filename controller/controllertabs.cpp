@@ -33,6 +33,23 @@ wxString disabledControlsStatusText(size_t disabled)
                             disabled, int(OSC_PER_KIND));
 }
 
+namespace {
+
+// The wheel scrolls the tab's controls; a slider takes it only once the user
+// has chosen it, never one that merely comes under the pointer.
+void OnSliderWheel(wxMouseEvent& event)
+{
+    wxWindow* slider = static_cast<wxWindow*>(event.GetEventObject());
+    if (wxWindow::FindFocus() == slider) {
+        event.Skip();
+        return;
+    }
+    if (wxScrolledWindow* panel = dynamic_cast<wxScrolledWindow*>(slider->GetParent()))
+        panel->HandleOnMouseWheel(event);
+}
+
+}  // namespace
+
 void OSCWindow::createControllerTabs(wxString fname, wxString fileContent)
 {
     // A host whose address has changed, or whose name server answers again,
@@ -139,6 +156,7 @@ void OSCWindow::createControl(wxPanel* panel, wxFlexGridSizer* gridSizer, ctrl_t
         cell->Add(new wxStaticText(panel, -1, name), 0, wxALL, 5);
         control = new wxSlider(panel, id(ID_OSCSLIDER), 0, 0, 1000, wxDefaultPosition,
                                wxSize(200, -1), wxSL_HORIZONTAL);
+        control->Bind(wxEVT_MOUSEWHEEL, OnSliderWheel);
         cell->Add(control, 0, wxALL, 5);
         gridSizer->Add(cell, 0, 0, 0);
         break;

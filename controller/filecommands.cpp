@@ -56,7 +56,8 @@ void OSCWindow::OnFileSaveAs(wxCommandEvent&)
 
 void OSCWindow::OnFileClose(wxCommandEvent&)
 {
-    if (!m_edit)
+    // Never empties a text out of view.
+    if (!EditorShown())
         return;
     if (m_edit->Modified()) {
         const int answer = wxMessageBox(_("Text is not saved, save before closing?"), _("Close"),

@@ -46,7 +46,9 @@ public:
     void OnProperties(wxCommandEvent& event);
     void OnEdit(wxCommandEvent& event);
     void OnUpdateEdit(wxUpdateUIEvent& event);
+    void OnUpdateClose(wxUpdateUIEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
+    void OnChildFocus(wxChildFocusEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnFileOpen(wxCommandEvent& event);
     void OnFileSave(wxCommandEvent& event);
@@ -106,8 +108,8 @@ protected:
 private:
     // Whether the edit tab, and so the editor, is in view.
     bool EditorShown() const;
-    // Set while a key pressed in the file field is being handled.
-    bool keyInFileField = false;
+    // Set while a key pressed away from the editor is being handled.
+    bool keyAwayFromEditor = false;
     // The OSC receiver's host, looked up again for each new controller tab.
     OscHost oscHost;
 

@@ -10,7 +10,7 @@ if [ "${1:-}" = "headless" ]; then
   pkgs="$pkgs xvfb xauth"
 fi
 if [ "${1:-}" = "test" ]; then
-  pkgs="$pkgs xvfb xauth libgtest-dev libbenchmark-dev chuck liblo-tools liblo-dev x11-utils x11-xserver-utils clang libclang-rt-14-dev fonts-dejavu-core poppler-utils acl strace e2fsprogs btrfs-progs locales"
+  pkgs="$pkgs xvfb xauth libgtest-dev libbenchmark-dev chuck liblo-tools liblo-dev libx11-dev libxtst-dev x11-utils x11-xserver-utils clang libclang-rt-14-dev fonts-dejavu-core poppler-utils acl strace e2fsprogs btrfs-progs locales"
 fi
 
 missing=""

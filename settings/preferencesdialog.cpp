@@ -107,14 +107,20 @@ void PreferencesDialog::OnCharHook(wxKeyEvent& event)
 {
     wxPropertyGrid* grid = propGridManager->GetGrid();
     wxPGProperty* row = grid->GetSelection();
+    wxWindow* editor = grid->GetEditorControl();
     // The grid's message for a refused value tells the user to press Escape
-    // to drop it: that drops the edit, not every edit of the dialog.
-    if (event.GetKeyCode() == WXK_ESCAPE && row && row->HasFlag(wxPG_PROP_INVALID_VALUE)
-        && grid->GetEditorControl()) {
-        grid->OnValidationFailureReset(row);
-        grid->EditorsValueWasNotModified();
-        grid->RefreshEditor();
-        return;
+    // to drop it, and so does Escape while a value is being typed: that
+    // drops the one edit, not every edit of the dialog.
+    if (event.GetKeyCode() == WXK_ESCAPE && row && editor) {
+        wxWindow* focus = FindFocus();
+        const bool typing = grid->IsEditorsValueModified() && focus
+                            && (focus == editor || editor->IsDescendant(focus));
+        if (row->HasFlag(wxPG_PROP_INVALID_VALUE) || typing) {
+            grid->OnValidationFailureReset(row);
+            grid->RefreshEditor();
+            grid->EditorsValueWasNotModified();
+            return;
+        }
     }
     event.Skip();
 }

@@ -14,10 +14,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+#include <limits.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "controller/controllertabs.h"
 #include "controller/oscwindow.h"
@@ -71,6 +81,18 @@ float FirstValue(const std::string& datagram)
     return value;
 }
 
+// Turns the mouse wheel under the pointer by `notches`, down when positive,
+// as a real wheel does, through the X server.
+void TurnWheel(int notches)
+{
+    Display* display = gdk_x11_get_default_xdisplay();
+    for (int i = 0; i < std::abs(notches); ++i) {
+        XTestFakeButtonEvent(display, notches > 0 ? 5 : 4, True, CurrentTime);
+        XTestFakeButtonEvent(display, notches > 0 ? 5 : 4, False, CurrentTime);
+    }
+    XFlush(display);
+}
+
 wxString Buttons(int n)
 {
     wxString text = wxT("fun void f() {}\n");
@@ -104,6 +126,96 @@ TEST(GrownFrameTest, GrowsAsFarAsTheScreenAndStaysOnIt)
 }
 
 using ControllerTabTest = vt::WindowTest;
+
+// A desktop keeps a panel's room out of its work area, which a window
+// manager tells through the root window. Under the test display, which has
+// no window manager, the properties of one that tells of a panel of 40
+// pixels at the top are set for a run of InsideFakeWorkArea in a process of
+// its own: the toolkit reads them when it starts.
+TEST(WorkArea, AGrownFrameStaysInsideTheDesktopsWorkArea)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        GTEST_SKIP() << "no X display to set a work area on";
+    const Window root = DefaultRootWindow(display);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
+    const Atom workArea = XInternAtom(display, "_NET_WORKAREA", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, root, check, 0, 1, False, AnyPropertyType, &type, &format, &items,
+                       &after, &data);
+    if (data)
+        XFree(data);
+    if (type != None) {
+        XCloseDisplay(display);
+        GTEST_SKIP() << "a window manager runs on this display, with a work area of its own";
+    }
+    const Window wm = XCreateSimpleWindow(display, root, -10, -10, 1, 1, 0, 0, 0);
+    const auto* wmBytes = reinterpret_cast<const unsigned char*>(&wm);
+    XChangeProperty(display, wm, check, XA_WINDOW, 32, PropModeReplace, wmBytes, 1);
+    XChangeProperty(display, root, check, XA_WINDOW, 32, PropModeReplace, wmBytes, 1);
+    XChangeProperty(display, root, supported, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&workArea), 1);
+    const long area[4] = {0, 40, DisplayWidth(display, DefaultScreen(display)),
+                          DisplayHeight(display, DefaultScreen(display)) - 40};
+    XChangeProperty(display, root, workArea, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(area), 4);
+    XSync(display, False);
+
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self);
+    std::string output;
+    int status = -1;
+    if (n > 0) {
+        const std::string command = "VARDLE_WORKAREA='" + std::to_string(area[0]) + " " +
+            std::to_string(area[1]) + " " + std::to_string(area[2]) + " " + std::to_string(area[3]) +
+            "' '" + std::string(self, size_t(n)) + "' --gtest_filter='InsideFakeWorkArea.*' 2>&1";
+        if (FILE* child = popen(command.c_str(), "r")) {
+            char buf[4096];
+            size_t got;
+            while ((got = fread(buf, 1, sizeof buf, child)) > 0)
+                output.append(buf, got);
+            status = pclose(child);
+        }
+    }
+    for (Atom property : {workArea, supported, check})
+        XDeleteProperty(display, root, property);
+    XDestroyWindow(display, wm);
+    XCloseDisplay(display);
+
+    ASSERT_GT(n, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find("[       OK ] InsideFakeWorkArea.AGrownFrameStaysInsideIt"), std::string::npos)
+        << output;
+}
+
+using InsideFakeWorkArea = vt::WindowTest;
+
+TEST_F(InsideFakeWorkArea, AGrownFrameStaysInsideIt)
+{
+    const char* given = std::getenv("VARDLE_WORKAREA");
+    ASSERT_NE(given, nullptr) << "runs only under WorkArea.AGrownFrameStaysInsideTheDesktopsWorkArea";
+    wxRect area;
+    ASSERT_EQ(std::sscanf(given, "%d %d %d %d", &area.x, &area.y, &area.width, &area.height), 4);
+    ASSERT_EQ(wxDisplay(win).GetClientArea(), area) << "the toolkit does not see the work area";
+
+    // From the top of the screen, with far more controls than the screen
+    // holds either way: the frame grows to the whole work area, below the
+    // panel.
+    win->Move(0, 0);
+    ASSERT_TRUE(vt::PumpUntil([&] { return win->GetScreenPosition() == wxPoint(0, 0); }));
+    wxString text;
+    for (int i = 0; i < 2 * OSC_PER_KIND; ++i)
+        text += wxString::Format(wxT("// @slider \"s%d\"\n"), i);
+    win->createControllerTabs(wxT("wide.ck"), text);
+    const auto inside = [&] { return area.Contains(win->GetScreenRect()); };
+    EXPECT_TRUE(vt::PumpUntil([&] { return inside() && win->GetSize() == area.GetSize(); }))
+        << win->GetScreenRect().x << "," << win->GetScreenRect().y << " " << win->GetSize().x << "x"
+        << win->GetSize().y;
+}
 
 TEST_F(ControllerTabTest, TabHasTitleCloseButtonAndEmptyPanelForNoDeclarations)
 {
@@ -399,6 +511,68 @@ TEST_F(RoutedTabTest, SlidersPastTheScreenScrollIntoViewAndSend)
     EXPECT_EQ(ControlNumber(*last), 198);
     EXPECT_GT(slider->GetValue(), 500);
     EXPECT_EQ(FirstValue(*last), slider->GetValue() / 1000.0f);
+}
+
+// The wheel over a tab whose controls do not fit scrolls the tab, also when
+// a slider comes under the pointer: no slider moves and nothing is sent. A
+// slider that the user has clicked takes the wheel.
+TEST_F(RoutedTabTest, TheWheelScrollsTheTabAndMovesOnlyAChosenSlider)
+{
+    const wxSize minimum = win->GetMinSize();
+    wxString text;
+    for (int i = 0; i <= OSC_PER_KIND; ++i)
+        text += wxString::Format(wxT("// @slider \"s%d\"\n"), i);
+    win->createControllerTabs(wxT("wheel.ck"), text);
+    wxScrolledWindow* panel = dynamic_cast<wxScrolledWindow*>(ControlPanel(win->GetNotebook()->GetCurrentPage()));
+    ASSERT_NE(panel, nullptr);
+    win->SetSize(minimum);
+    ASSERT_TRUE(vt::PumpUntil([&] { return panel->GetClientSize().y < panel->GetVirtualSize().y; }));
+    std::vector<wxSlider*> sliders;
+    for (wxWindow* child : panel->GetChildren())
+        if (wxSlider* slider = dynamic_cast<wxSlider*>(child))
+            sliders.push_back(slider);
+    ASSERT_EQ(sliders.size(), size_t(OSC_PER_KIND + 1));
+    win->GetNotebook()->SetFocus();
+    ASSERT_TRUE(vt::PumpUntil([&] { return wxWindow::FindFocus() == win->GetNotebook(); }));
+
+    // The pointer rests on the first slider and the wheel turns down, with a
+    // slider under the pointer again and again as the tab scrolls.
+    const wxPoint at = vt::ScreenCentre(sliders[0]);
+    wxUIActionSimulator sim;
+    sim.MouseMove(at);
+    Pump(50);
+    for (int notch = 0; notch < 10; ++notch) {
+        const int y = panel->GetViewStart().y;
+        TurnWheel(1);
+        ASSERT_TRUE(vt::PumpUntil([&] { return panel->GetViewStart().y > y; })) << "notch " << notch;
+    }
+    // Waits as long as a value takes to come when one is sent.
+    EXPECT_FALSE(rx.Receive(300)) << "a slider sent a value";
+    for (wxSlider* slider : sliders)
+        EXPECT_EQ(slider->GetValue(), 0) << slider->GetId();
+
+    // A click on a slider chooses it: it sends, and then the wheel moves it
+    // and the value goes out.
+    const wxRect room(panel->GetScreenPosition(), panel->GetClientSize());
+    wxSlider* under = nullptr;
+    for (wxSlider* slider : sliders)
+        if (!under && room.Contains(slider->GetScreenRect()))
+            under = slider;
+    ASSERT_NE(under, nullptr);
+    sim.MouseMove(vt::ScreenCentre(under));
+    Pump(50);
+    sim.MouseClick();
+    ASSERT_TRUE(rx.Receive());
+    // The slider may repeat its position when the button is released.
+    while (rx.Receive(200)) {
+    }
+    ASSERT_EQ(wxWindow::FindFocus(), under);
+    const int value = under->GetValue();
+    TurnWheel(1);
+    EXPECT_TRUE(vt::PumpUntil([&] { return under->GetValue() != value; }));
+    const auto got = rx.Receive();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(ControlNumber(*got), under->GetId() - ID_OSCBUTTON);
 }
 
 TEST_F(ControllerTabTest, CloseOnTheSecondOfThreeTabsRemovesExactlyThatTab)

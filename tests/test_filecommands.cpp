@@ -431,6 +431,23 @@ TEST_F(FileCommandsTest, SaveWritesOnlyAModifiedText)
     EXPECT_TRUE(ed->GetReadOnly());
 }
 
+// Ctrl+S on a text that has its name writes that file and leaves the file
+// field as the user typed it: "exec chuck" runs what the field names.
+TEST_F(FileCommandsTest, SaveOfANamedTextLeavesTheFieldAlone)
+{
+    const std::string path = LoadAndChange("a.ck", "// a\n");
+    field->SetValue(wxT("b.ck"));
+    win->Raise();
+    ed->SetFocus();
+    ASSERT_TRUE(vt::PumpUntil([&] { return wxWindow::FindFocus() == ed; }));
+    wxUIActionSimulator sim;
+    vt::KeyReleases keysUp;
+    vt::TypeKey(sim, keysUp, 's', wxMOD_CONTROL);
+    EXPECT_TRUE(vt::PumpUntil([&] { return !ed->Modified(); }));
+    EXPECT_EQ(vt::ReadFile(path), "// a\n+");
+    EXPECT_EQ(field->GetValue(), wxT("b.ck"));
+}
+
 // Whatever bytes a file holds come back from File > Save as they were, with
 // only what was typed added.
 TEST_F(FileCommandsTest, LoadTypeAndSaveKeepEveryByte)

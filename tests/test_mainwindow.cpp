@@ -80,6 +80,21 @@ void Reach(wxWindow* w)
     Pump(50);
 }
 
+// The middle of the label of `book`'s tab `page` (tabs on top), in screen
+// coordinates.
+wxPoint TabLabel(wxNotebook* book, int page)
+{
+    wxRect label;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < book->GetSize().x; x += 2) {
+            long flags = 0;
+            if (book->HitTest(wxPoint(x, y), &flags) == page && (flags & wxBK_HITTEST_ONLABEL))
+                label = label.IsEmpty() ? wxRect(x, y, 1, 1) : label.Union(wxRect(x, y, 1, 1));
+        }
+    EXPECT_FALSE(label.IsEmpty()) << "no label for tab " << page;
+    return book->ClientToScreen(label.GetPosition() + label.GetSize() / 2);
+}
+
 // Sets a setting variable for one scope.
 struct LastFile {
     explicit LastFile(const wxString& v) : old(OSCWindow::last_chuck_file) { OSCWindow::last_chuck_file = v; }
@@ -295,6 +310,8 @@ TEST_F(MainWindowTest, EventTableRoutes)
         {wxEVT_COMMAND_TOGGLEBUTTON_CLICKED, ID_OSCTOGGLE + 5, wxCommandEventHandler(OSCWindow::OnToggle)},
         {wxEVT_UPDATE_UI, wxID_UNDO, wxUpdateUIEventHandler(OSCWindow::OnUpdateEdit)},
         {wxEVT_UPDATE_UI, ID_USECHARSET_MAC, wxUpdateUIEventHandler(OSCWindow::OnUpdateEdit)},
+        {wxEVT_UPDATE_UI, wxID_CLOSE, wxUpdateUIEventHandler(OSCWindow::OnUpdateClose)},
+        {wxEVT_CHILD_FOCUS, wxID_ANY, wxChildFocusEventHandler(OSCWindow::OnChildFocus)},
         {wxEVT_NOTEBOOK_PAGE_CHANGED, wxID_ANY, wxBookCtrlEventHandler(OSCWindow::OnPageChanged)},
         {wxEVT_CHAR_HOOK, wxID_ANY, wxKeyEventHandler(OSCWindow::OnCharHook)},
     };
@@ -314,12 +331,12 @@ TEST_F(MainWindowTest, EventTableRoutes)
     for (int id : {int(wxID_FIND), int(ID_FINDNEXT), int(ID_REPLACE), int(ID_REPLACENEXT), int(ID_GOTO)})
         EXPECT_EQ(FindEntry(wxEVT_UPDATE_UI, id), nullptr) << id;
 
-    // 463 entries when each routed control identifier counts as one entry
+    // 465 entries when each routed control identifier counts as one entry
     // and every other range as one.
     size_t n = 0;
     for (const wxEventTableEntry* e = WindowTable::Table().entries; e->m_fn; ++e)
         n += (e->m_id >= ID_OSCBUTTON && e->m_lastId != wxID_ANY) ? e->m_lastId - e->m_id + 1 : 1;
-    EXPECT_EQ(n, 463u);
+    EXPECT_EQ(n, 465u);
 }
 
 // The button and Enter in the file field each run "exec chuck", which builds
@@ -354,11 +371,13 @@ TEST_F(MainWindowTest, ExecButtonClickAndEnterReachTheFrame)
     OSCWindow::last_chuck_file = savedFile;
 }
 
-// Every Edit and View key that acts on the editor, pressed on each control of
-// a controller tab and in the file field, leaves the editor's text, its undo
-// history and its modified state alone; the field keeps its own editing
-// keys. The editor's menu items are disabled while a controller tab is shown,
-// and they and their keys act again once the edit tab is back.
+// Every Edit and View key that acts on the editor, pressed anywhere but in
+// the editor (each control of a controller tab, the file field, the "exec
+// chuck" button, the tab strip), leaves the editor's text, its selection,
+// its undo history and its modified state alone; the field keeps its own
+// editing keys, and Ctrl+W on a controller tab closes nothing. The editor's
+// menu items and Close are disabled while a controller tab is shown, and
+// they and their keys act again once the edit tab is back.
 TEST_F(KeysTest, KeysChangeOnlyTheTextInView)
 {
     const std::string dir = vt::TempDir();
@@ -374,22 +393,27 @@ TEST_F(KeysTest, KeysChangeOnlyTheTextInView)
 
     // Shown with the tab, the editor's items say that they do nothing there.
     const int editorItems[] = {wxID_UNDO, wxID_CUT, wxID_PASTE, wxID_CLEAR, wxID_SELECTALL,
-                               ID_SELECTLINE, ID_FOLDTOGGLE, ID_OVERTYPE, ID_READONLY, ID_CONVERTCR};
+                               ID_SELECTLINE, ID_FOLDTOGGLE, ID_OVERTYPE, ID_READONLY, ID_CONVERTCR,
+                               wxID_CLOSE};
     wxMenuBar* bar = win->GetMenuBar();
     for (int id : editorItems)
         EXPECT_FALSE(bar->IsEnabled(id)) << id;
 
     struct Row {
         const char* what;
+        int page;
         wxWindow* target;
         const char* fieldAfter;  // the file field's text afterwards
+        bool tabFromField;       // reached with Tab from the field, not a click
     };
     const Row rows[] = {
-        {"button", tab->FindWindow(ID_OSCBUTTON), "abc.ck"},
-        {"slider", tab->FindWindow(ID_OSCSLIDER), "abc.ck"},
-        {"toggle", tab->FindWindow(ID_OSCTOGGLE), "abc.ck"},
-        {"pad", tab->FindWindow(ID_OSCXYPAD), "abc.ck"},
-        {"file field", field, "clip"},
+        {"button", 1, tab->FindWindow(ID_OSCBUTTON), "abc.ck", false},
+        {"slider", 1, tab->FindWindow(ID_OSCSLIDER), "abc.ck", false},
+        {"toggle", 1, tab->FindWindow(ID_OSCTOGGLE), "abc.ck", false},
+        {"pad", 1, tab->FindWindow(ID_OSCXYPAD), "abc.ck", false},
+        {"file field", 0, field, "clip", false},
+        {"exec chuck", 0, win->FindWindow(ID_EXECCHUCK), "abc.ck", true},
+        {"tab strip", 0, book, "abc.ck", false},
     };
     struct Key {
         int code, modifiers;
@@ -416,11 +440,16 @@ TEST_F(KeysTest, KeysChangeOnlyTheTextInView)
         field->SetValue(wxT("abc.ck"));
         SetClipboardText(wxT("clip"));
 
-        book->SetSelection(r.target == field ? 0 : 1);
-        Reach(r.target);
-        sim.MouseMove(vt::ScreenCentre(r.target));
+        book->SetSelection(r.page);
+        wxWindow* clicked = r.tabFromField ? field : r.target;
+        Reach(clicked);
+        sim.MouseMove(clicked == book ? TabLabel(book, 0) : vt::ScreenCentre(clicked));
         Pump(50);
         sim.MouseClick();
+        if (r.tabFromField) {
+            ASSERT_TRUE(vt::PumpUntil([&] { return wxWindow::FindFocus() == field; }));
+            vt::TypeKey(sim, keysUp, WXK_TAB);
+        }
         ASSERT_TRUE(vt::PumpUntil([&] { return wxWindow::FindFocus() == r.target; }));
         if (r.target == field)
             field->SetInsertionPoint(0);
@@ -431,6 +460,12 @@ TEST_F(KeysTest, KeysChangeOnlyTheTextInView)
             if (r.target == field && k.code == 'm')
                 continue;
             vt::TypeKey(sim, keysUp, k.code, k.modifiers);
+        }
+        if (r.page == 1) {
+            vt::SeenBox seen;
+            wxTEST_DIALOG(vt::TypeKey(sim, keysUp, 'w', wxMOD_CONTROL),
+                          vt::ExpectBox(&seen, wxID_NO).Optional());
+            EXPECT_EQ(seen.message, wxString()) << "Ctrl+W asked about the text out of view";
         }
         EXPECT_EQ(ed->GetText(), text);
         EXPECT_TRUE(ed->Modified());
@@ -447,9 +482,36 @@ TEST_F(KeysTest, KeysChangeOnlyTheTextInView)
         EXPECT_EQ(bar->IsChecked(ID_WRAPMODEON), ticks[2]);
     }
 
+    // Edit > Paste chosen in the menu pastes into the field that has the
+    // focus, over its selection.
+    sim.MouseMove(vt::ScreenCentre(field));
+    Pump(50);
+    sim.MouseClick();
+    ASSERT_TRUE(vt::PumpUntil([&] { return wxWindow::FindFocus() == field; }));
+    field->SelectAll();
+    SetClipboardText(wxT("menu"));
+    const wxString text = ed->GetText();
+    vt::TypeKey(sim, keysUp, 'e', wxMOD_ALT);
+    sim.Char('p');
+    EXPECT_TRUE(vt::PumpUntil([&] { return field->GetValue() == wxT("menu"); })) << field->GetValue();
+    EXPECT_EQ(ed->GetText(), text);
+    // The menu offered none of the editor's own commands for the field; they
+    // and their keys are back as soon as the editor has the focus.
+    EXPECT_FALSE(bar->IsEnabled(ID_SELECTLINE));
+    sim.MouseMove(vt::ScreenCentre(ed));
+    Pump(50);
+    sim.MouseClick();
+    ASSERT_TRUE(vt::PumpUntil([&] { return wxWindow::FindFocus() == ed; }));
+    EXPECT_TRUE(bar->IsEnabled(ID_SELECTLINE));
+    ed->GotoPos(0);
+    vt::TypeKey(sim, keysUp, 'l', wxMOD_CONTROL);
+    EXPECT_EQ(ed->GetSelectedText(), text.BeforeFirst('\n') + wxT("\n"));
+
     // A command that no key sent, as a menu item chosen with the mouse, acts
-    // on the editor while the field has the focus.
-    ASSERT_EQ(wxWindow::FindFocus(), field);
+    // on the editor while the focus is on the button beside it.
+    wxWindow* exec = win->FindWindow(ID_EXECCHUCK);
+    exec->SetFocus();
+    ASSERT_TRUE(vt::PumpUntil([&] { return wxWindow::FindFocus() == exec; }));
     vt::SendMenu(win, wxID_SELECTALL);
     EXPECT_EQ(ed->GetSelectedText(), ed->GetText());
 

@@ -508,8 +508,8 @@ TEST_F(PreferencesTest, OkKeepsTheValueBeingTyped)
 // A port the row cannot take is refused with the grid's own message, and the
 // dialog stays open with nothing stored; Cancel, the close box and Escape
 // (once for the edit, once for the dialog) then drop it without another
-// word. A port the row can hold is stored as typed, however far it lies past
-// an int.
+// word. A port the row can hold is stored as typed without a word, the one
+// it already holds as well as one far past an int.
 TEST_F(PreferencesTest, OkRefusesAPortTheRowCannotTake)
 {
     const struct {
@@ -519,6 +519,7 @@ TEST_F(PreferencesTest, OkRefusesAPortTheRowCannotTake)
         {"99999999999999999999", "Cancel"},
         {"-99999999999999999999", "Escape"},
         {"abc", "close box"},  // the row's editor takes no letter: an empty text
+        {"7000", nullptr},  // the port the row already holds
         {"4294967297", nullptr},
     };
     for (const auto& r : rows) {
@@ -560,9 +561,9 @@ TEST_F(PreferencesTest, OkRefusesAPortTheRowCannotTake)
             EXPECT_FALSE(dlg->IsModal()) << way;
         });
         if (!r.wayOut) {
-            EXPECT_EQ(OSCWindow::osc_port, 4294967297L);
+            EXPECT_EQ(OSCWindow::osc_port, std::stol(r.typed));
             std::string text = vt::ReadFile(UserFile());
-            EXPECT_NE(text.find("osc_port=4294967297\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("osc_port=" + std::string(r.typed) + "\n"), std::string::npos) << text;
         } else {
             EXPECT_EQ(OSCWindow::osc_port, 7000);
             EXPECT_FALSE(UserFileExists());
@@ -657,38 +658,62 @@ TEST_F(PreferencesTest, AboutBoxNamesTheProgramAndItsVersion)
     EXPECT_EQ(seen.parent, win);
 }
 
-// The grid's message for a refused value says Escape drops it: Escape puts
-// back the row's stored value and keeps the dialog open with the other
-// edits, which OK then stores.
-TEST_F(PreferencesTest, EscapeAfterARefusedValueDropsOnlyThatEdit)
+// Escape while a value is being typed drops that value, refused or not (the
+// grid's message for a refused one says so): the row shows its stored value
+// again, and the dialog stays open with the value taken before, which OK
+// then stores.
+TEST_F(PreferencesTest, EscapeWhileTypingDropsOnlyThatEdit)
 {
-    OpenPreferences([&](PreferencesDialog* dlg) {
-        wxPropertyGridManager* grid = dlg->GetGridManager();
-        wxPropertyGrid* pg = grid->GetGrid();
-        TypeIntoRow(grid, wxT("/OSCWindow/osc_adress"), wxT("keepme"));
-        TypeIntoRow(grid, wxT("/OSCWindow/osc_port"), wxT("99999999999999999999"));
-        vt::SeenBox seen;
-        wxTEST_DIALOG((Click(dlg->FindWindow(wxID_OK)), PumpUntil([&] { return !seen.message.empty(); })),
-                      vt::ExpectBox(&seen));
-        ASSERT_TRUE(dlg->IsModal());
-        const auto shown = [&] {
-            wxTextCtrl* editor = wxDynamicCast(pg->GetEditorControl(), wxTextCtrl);
-            return editor ? editor->GetValue() : wxString(wxT("(no editor)"));
-        };
-        ASSERT_EQ(shown(), "99999999999999999999");
-
-        VT_NO_DIALOG({
+    const struct {
+        const char* taken;  // the setting whose row takes a value with Enter
+        const char* takenValue;
+        const char* typed;  // the setting being typed when Escape comes
+        const char* typedValue;
+        bool refused;
+        const char* before;  // what the typed row showed before
+    } rows[] = {
+        {"osc_adress", "keepme", "osc_port", "99999999999999999999", true, "7000"},
+        {"osc_port", "41799", "chuck_path", "zzz", false, ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typed);
+        const wxString taken = wxString(wxT("/OSCWindow/")) + r.taken;
+        const wxString typed = wxString(wxT("/OSCWindow/")) + r.typed;
+        OpenPreferences([&](PreferencesDialog* dlg) {
+            wxPropertyGridManager* grid = dlg->GetGridManager();
+            wxPropertyGrid* pg = grid->GetGrid();
             wxUIActionSimulator sim;
-            sim.Char(WXK_ESCAPE);
-            PumpUntil([&] { return shown() != "99999999999999999999" || !dlg->IsModal(); }, 3000);
-            Pump(100);
+            vt::KeyReleases keysUp;
+            TypeIntoRow(grid, taken, r.takenValue);
+            vt::TypeKey(sim, keysUp, WXK_RETURN);
+            ASSERT_EQ(grid->GetPropertyValueAsString(taken), r.takenValue);
+            TypeIntoRow(grid, typed, r.typedValue);
+            if (r.refused) {
+                vt::SeenBox seen;
+                wxTEST_DIALOG((Click(dlg->FindWindow(wxID_OK)),
+                               PumpUntil([&] { return !seen.message.empty(); })),
+                              vt::ExpectBox(&seen));
+            }
+            ASSERT_TRUE(dlg->IsModal());
+            const auto shown = [&] {
+                wxTextCtrl* editor = wxDynamicCast(pg->GetEditorControl(), wxTextCtrl);
+                return editor ? editor->GetValue() : wxString(wxT("(no editor)"));
+            };
+            ASSERT_EQ(shown(), r.typedValue);
+
+            VT_NO_DIALOG({
+                vt::TypeKey(sim, keysUp, WXK_ESCAPE);
+                PumpUntil([&] { return shown() != r.typedValue || !dlg->IsModal(); }, 3000);
+            });
+            ASSERT_TRUE(dlg->IsModal());
+            EXPECT_EQ(shown(), r.before);
+            EXPECT_EQ(pg->GetSelection(), grid->GetPropertyByName(typed));
+            EXPECT_EQ(grid->GetPropertyValueAsString(typed), r.before);
+            EXPECT_EQ(grid->GetPropertyValueAsString(taken), r.takenValue);
+            VT_NO_DIALOG(ClickButton(dlg, wxID_OK));
         });
-        ASSERT_TRUE(dlg->IsModal());
-        EXPECT_EQ(shown(), "7000");
-        EXPECT_EQ(pg->GetSelection(), grid->GetPropertyByName(wxT("/OSCWindow/osc_port")));
-        EXPECT_EQ(grid->GetPropertyValueAsString(wxT("/OSCWindow/osc_adress")), "keepme");
-        VT_NO_DIALOG(ClickButton(dlg, wxID_OK));
-    });
-    EXPECT_EQ(OSCWindow::osc_adress, "keepme");
-    EXPECT_EQ(OSCWindow::osc_port, 7000);
+        const std::string text = vt::ReadFile(UserFile());
+        EXPECT_NE(text.find(std::string(r.taken) + "=" + r.takenValue + "\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string(r.typed) + "=" + r.before + "\n"), std::string::npos) << text;
+    }
 }
