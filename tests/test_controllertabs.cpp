@@ -148,8 +148,9 @@ TEST_F(ControllerTabTest, GridShapeFollowsTheNumberOfDeclarations)
         EXPECT_EQ(grid->GetItemCount(), static_cast<size_t>(s.n));
         EXPECT_EQ(grid->GetVGap(), 0);
         EXPECT_EQ(grid->GetHGap(), 0);
-        if (s.n > 0)
+        if (s.n > 0) {
             EXPECT_EQ(grid->GetEffectiveRowsCount(), s.rows);
+        }
         const int growable = static_cast<int>(std::floor(std::sqrt(double(s.n))));
         for (int c = 0; c < s.cols; ++c)
             EXPECT_EQ(grid->IsColGrowable(c), c < growable) << "column " << c;

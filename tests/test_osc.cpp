@@ -378,8 +378,9 @@ TEST(OscDestinationTest, OnlyPorts1To65535NameAReceiver)
         SCOPED_TRACE(r.port);
         IpEndpointName endpoint;
         EXPECT_EQ(Text(oscDestination(wxT("127.0.0.1"), r.port, &endpoint)), r.why);
-        if (!*r.why)
+        if (!*r.why) {
             EXPECT_EQ(endpoint.port, r.port);
+        }
     }
 }
 

@@ -379,14 +379,15 @@ TEST_F(SaveFileTest, SaveKeepsModeAndOwner)
         SCOPED_TRACE(mode);
         if ((mode & 0200) == 0 && geteuid() != 0) {
             // A user may not write that file at all.
-            char octal[8];
+            char octal[16];
             snprintf(octal, sizeof octal, "%04o", unsigned(mode));
             skipped += std::string(skipped.empty() ? "" : ", ") + octal;
             continue;
         }
         const std::string path = vt::WriteFile(dir + "/m.ck", "text\n");
-        if (geteuid() == 0)
+        if (geteuid() == 0) {
             ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+        }
         ASSERT_EQ(chmod(path.c_str(), mode), 0);
         const ino_t inode = Stat(path).st_ino;
         EXPECT_TRUE(LoadChangeSave(path));
@@ -583,14 +584,18 @@ TEST_F(SaveFileTest, OnlyTheContentChangesWhoeverSaves)
         ASSERT_EQ(chown(path.c_str(), owner, r.fileGroup), 0);
         ASSERT_EQ(chmod(path.c_str(), r.fileMode), 0);
         const std::string second = folder + "/second.ck";
-        if (r.secondName)
+        if (r.secondName) {
             ASSERT_EQ(link(path.c_str(), second.c_str()), 0);
-        if (r.attribute)
+        }
+        if (r.attribute) {
             ASSERT_EQ(setxattr(path.c_str(), r.attribute, "blue", 4, 0), 0) << strerror(errno);
-        if (r.acl)
+        }
+        if (r.acl) {
             ASSERT_EQ(std::system(("setfacl -m " + std::string(r.acl) + " '" + path + "'").c_str()), 0);
-        if (r.defaultAcl)
+        }
+        if (r.defaultAcl) {
             ASSERT_EQ(std::system(("setfacl -m " + std::string(r.defaultAcl) + " '" + folder + "'").c_str()), 0);
+        }
         const struct stat before = Stat(path);
         const auto attributes = Attributes(path);
         const std::string text = "// SinOsc s => dac;\n";
@@ -606,8 +611,9 @@ TEST_F(SaveFileTest, OnlyTheContentChangesWhoeverSaves)
         }
         EXPECT_TRUE(saved);
         EXPECT_EQ(vt::ReadFile(path), text);
-        if (r.secondName)
+        if (r.secondName) {
             EXPECT_EQ(vt::ReadFile(second), text);
+        }
         const struct stat after = Stat(path);
         EXPECT_EQ(after.st_ino != before.st_ino, r.renamed);
         EXPECT_EQ(after.st_uid, before.st_uid);
@@ -615,8 +621,9 @@ TEST_F(SaveFileTest, OnlyTheContentChangesWhoeverSaves)
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(after.st_nlink, before.st_nlink);
         EXPECT_EQ(Attributes(path), attributes);
-        if (r.attribute)
+        if (r.attribute) {
             EXPECT_EQ(Attributes(path).count(r.attribute), 1u);
+        }
         if (r.acl || r.defaultAcl) {
             EXPECT_EQ(Attributes(path).count("system.posix_acl_access"), r.acl ? 1u : 0u);
             // Only the user whom the file's own list admits may open it.
@@ -792,8 +799,9 @@ TEST(InsideMountNamespace, InPlaceSaveOnAFullDiskKeepsTheOldFile)
             << log;
         const std::string now = vt::ReadFile(path);
         EXPECT_TRUE(now == (c.saved ? c.text : old)) << now.size() << " bytes: " << now.substr(0, 80);
-        if (!c.saved)
+        if (!c.saved) {
             EXPECT_NE(log.find("the text needs 200.0 KB, and the file's own room"), std::string::npos) << log;
+        }
         EXPECT_EQ(Stat(path).st_ino, inode);  // in place
         EXPECT_EQ(Entries(folder), std::vector<std::string> {"song.ck"});
     }
@@ -1031,11 +1039,12 @@ TEST(InsideBtrfsImage, AnInPlaceSaveWritesTheWholeTextOrNothing)
             << now.size() << " bytes, " << changed << " of them changed; " << log;
         EXPECT_EQ(vt::ReadFile(second), now);
         EXPECT_EQ(Stat(path).st_ino, inode);  // in place
-        if (!r.saved)
+        if (!r.saved) {
             EXPECT_NE(log.find("the text needs 4.0 MB of free room, as this file system writes a changed file "
                                "anew, and the disk has "),
                       std::string::npos)
                 << log;
+        }
     }
 }
 

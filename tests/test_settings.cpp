@@ -563,8 +563,9 @@ TEST_F(SettingsTest, TheFileTheSystemOpensIsReadAndWrittenAndLinksStay)
         std::remove(name.c_str());
         if (r.exists && r.written)
             vt::WriteFile(r.target, "[OSCWindow]\nosc_port=7001\n[Other]\nkeep=1\n");
-        if (!r.link.empty())
+        if (!r.link.empty()) {
             ASSERT_EQ(symlink(r.link.c_str(), name.c_str()), 0);
+        }
         std::map<std::string, std::string> want = Tree(dir);
 
         LogCounter log;
@@ -578,8 +579,9 @@ TEST_F(SettingsTest, TheFileTheSystemOpensIsReadAndWrittenAndLinksStay)
             EXPECT_EQ(log.errors, 0) << log.last;
             const std::string out = vt::ReadFile(r.target);
             EXPECT_NE(out.find("osc_port=7005\n"), std::string::npos) << out;
-            if (r.exists)
+            if (r.exists) {
                 EXPECT_NE(out.find("[Other]\nkeep=1\n"), std::string::npos) << out;
+            }
             want[r.target] = out;
         } else {
             // Said once, and nothing is put in the link's place or inside it.
