@@ -1076,6 +1076,7 @@ TEST_F(PrintToPdfTest, ChosenPagesPrintAsInTheWholePrint)
         {"2-3,5", 2, false, {2, 3, 5, 2, 3, 5}},
         {"2-3,5", 1, true, {5, 3, 2}},
         {"5-9", 1, false, {5, 6}},
+        {"7", 1, false, {}},  // one past the last page
         {"8-9", 1, false, {}},
     };
     for (const auto& c : cases) {
