@@ -597,8 +597,8 @@ TEST_F(SettingsTest, TheFileTheSystemOpensIsReadAndWrittenAndLinksStay)
     wxFileName::Rmdir(wxString::FromUTF8(dir), wxPATH_RMDIR_RECURSIVE);
 }
 
-// A settings file the user may not write is neither replaced nor changed,
-// and the log says why.
+// A settings file the user may not write, or may not read, is neither
+// replaced nor changed, and the log says why.
 TEST_F(SettingsTest, FileTheUserMayNotWriteIsKept)
 {
     // As root the save runs as another user; otherwise as the running one.
@@ -609,9 +609,12 @@ TEST_F(SettingsTest, FileTheUserMayNotWriteIsKept)
         const char* what;
         uid_t owner;
         mode_t mode;
+        long read;  // the port the program starts with
     } rows[] = {
-        {"the user's own read-only file", user.uid, 0444},
-        {"root's file in the user's HOME", 0, 0644},
+        {"the user's own read-only file", user.uid, 0444, 7001},
+        {"root's file in the user's HOME", 0, 0644, 7001},
+        // Its defaults would otherwise be written over it at exit.
+        {"the user's own write-only file", user.uid, 0200, 7000},
     };
     std::string skipped;
     for (const Row& r : rows) {
@@ -639,7 +642,7 @@ TEST_F(SettingsTest, FileTheUserMayNotWriteIsKept)
             long held = 0;
             const bool kept = Settings::settings->config->Read(wxT("/OSCWindow/osc_port"), &held);
             Settings::close();
-            return kept && held == 7005 && port == 7001;
+            return kept && held == 7005 && port == r.read;
         }, &log)) << log;
         EXPECT_EQ(vt::ReadFile(file), text);
         struct stat st;
