@@ -23,15 +23,31 @@ class Edit;
 class OSCWindow;
 class wxFrame;
 
-// Runs code that must show no modal dialog: one that appears fails the test.
+// Runs code that must show no modal dialog: one that appears fails the test,
+// and is cancelled rather than shown.
 #define VT_NO_DIALOG(code)                                                   \
     {                                                                        \
-        wxTestingModalHook vt_hook(__FILE__, __LINE__, __WXFUNCTION__);      \
+        vt::NoDialogHook vt_hook(__FILE__, __LINE__, __WXFUNCTION__);        \
         code;                                                                \
         vt_hook.CheckUnmetExpectations();                                    \
     }
 
 namespace vt {
+
+// Fails the test on a modal dialog that it expects none of, as its base
+// does, and answers that dialog with Cancel: shown, it would wait for input
+// that no test gives.
+class NoDialogHook : public wxTestingModalHook {
+public:
+    using wxTestingModalHook::wxTestingModalHook;
+
+protected:
+    int Enter(wxDialog* dlg) override
+    {
+        const int answer = wxTestingModalHook::Enter(dlg);
+        return answer == wxID_NONE ? wxID_CANCEL : answer;
+    }
+};
 
 // Answers a file dialog with a path (or cancels it). GTK's file chooser
 // takes a path asynchronously, so the answer waits until the dialog has it.
