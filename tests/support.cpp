@@ -237,6 +237,12 @@ bool RunAs(const User& user, const std::function<bool()>& work, std::string* log
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool MovePointer(wxUIActionSimulator& sim, const wxPoint& screen, int timeoutMs)
+{
+    sim.MouseMove(screen);
+    return PumpUntil([&] { return wxGetMousePosition() == screen; }, timeoutMs);
+}
+
 std::string WriteFile(const std::string& path, const std::string& content)
 {
     std::ofstream out(path, std::ios::binary);

@@ -197,6 +197,10 @@ private:
     wxLog* m_previous;
 };
 
+// Moves the pointer to `screen` and waits until the display has it there,
+// so that a click or a key after it goes where it was aimed.
+bool MovePointer(wxUIActionSimulator& sim, const wxPoint& screen, int timeoutMs = 2000);
+
 // Writes `content` to `path`; returns the path.
 std::string WriteFile(const std::string& path, const std::string& content);
 std::string ReadFile(const std::string& path);

@@ -94,7 +94,7 @@ protected:
     {
         win->Raise();
         ed->SetFocus();
-        Pump(80);
+        EXPECT_TRUE(vt::PumpUntil([&] { return wxWindow::FindFocus() == ed; }));
     }
 
     // Sees the events of one kind that reach one window.

@@ -344,7 +344,7 @@ TEST_F(MainWindowTest, ExecButtonClickAndEnterReachTheFrame)
 
     book->SetSelection(0);
     win->GetFileField()->SetFocus();
-    Pump(50);
+    ASSERT_TRUE(vt::PumpUntil([&] { return wxWindow::FindFocus() == win->GetFileField(); }));
     sim.Char(WXK_RETURN);
     EXPECT_TRUE(vt::PumpUntil([&] { return book->GetPageCount() == 3; }));
     EXPECT_EQ(book->GetPageText(2), "ctrl \"missing.ck\"");

@@ -218,7 +218,8 @@ TEST_F(OscOutputTest, ToggleSendsItsStateAfterTheClick)
 TEST_F(OscOutputTest, PadPressSendsItsFractions)
 {
     XYPadControl* pad = new XYPadControl(panel, 15300, wxPoint(0, 0), wxSize(200, 200));
-    Pump(100);
+    // Mapped, so that the press reaches it.
+    ASSERT_TRUE(vt::PumpUntil([&] { return gtk_widget_get_mapped(pad->GetHandle()); }));
     ASSERT_EQ(pad->GetClientSize(), wxSize(200, 200));
     wxUIActionSimulator sim;
     sim.MouseMove(pad->ClientToScreen(wxPoint(100, 100)));

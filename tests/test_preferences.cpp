@@ -143,8 +143,7 @@ protected:
     static void Click(wxWindow* w)
     {
         wxUIActionSimulator sim;
-        sim.MouseMove(vt::ScreenCentre(w));
-        Pump(50);
+        EXPECT_TRUE(vt::MovePointer(sim, vt::ScreenCentre(w)));
         sim.MouseClick();
     }
     static void ClickButton(PreferencesDialog* dlg, int id)

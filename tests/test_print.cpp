@@ -634,8 +634,7 @@ wxWindow* PreviewControl(wxPreviewFrame* frame, int id)
 void Click(wxWindow* w)
 {
     wxUIActionSimulator sim;
-    sim.MouseMove(vt::ScreenCentre(w));
-    vt::Pump(50);
+    EXPECT_TRUE(vt::MovePointer(sim, vt::ScreenCentre(w)));
     sim.MouseClick();
 }
 
