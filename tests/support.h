@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -195,6 +196,36 @@ protected:
 
 private:
     wxLog* m_previous;
+};
+
+// Sets a variable for one scope, or only keeps its value, and puts that
+// value back at the end: also when an assertion ends the test early.
+template <class T>
+class ScopedValue {
+public:
+    explicit ScopedValue(T& var) : m_var(var), m_old(var) {}
+    ScopedValue(T& var, T value) : m_var(var), m_old(var) { m_var = std::move(value); }
+    ~ScopedValue() { m_var = m_old; }
+    ScopedValue(const ScopedValue&) = delete;
+    ScopedValue& operator=(const ScopedValue&) = delete;
+
+private:
+    T& m_var;
+    T m_old;
+};
+
+// Sets the environment variable `name` for one scope, and puts back what it
+// was, or unsets it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
 };
 
 // Moves the pointer to `screen` and waits until the display has it there,
