@@ -24,7 +24,9 @@ summary build
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVARDLE_SANITIZE=ON -DVARDLE_TESTS=ON -DVARDLE_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs" --target vardle_tests vardle
-ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0" \
+# The leak suppressions name code of libraries built without frame pointers:
+# each allocation's stack is unwound the slow way, twelve frames deep.
+ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0:malloc_context_size=12" \
 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   sh -c 'cd build-asan && ctest --output-on-failure'
