@@ -10,6 +10,7 @@
 #include <pthread.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -48,11 +49,47 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
         << " " << msg.utf8_str().data();
 }
 
+// The suite's own count and each skip with its reason, as its last lines:
+// to ctest the whole suite is one test, and its log says no more than that.
+class Summary : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestProgramEnd(const ::testing::UnitTest& unit) override
+    {
+        std::printf("suite: %d tests, %d passed, %d failed, %d skipped\n", unit.test_to_run_count(),
+                    unit.successful_test_count(), unit.failed_test_count(), unit.skipped_test_count());
+        for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+            const ::testing::TestSuite* suite = unit.GetTestSuite(i);
+            for (int j = 0; j < suite->total_test_count(); ++j) {
+                const ::testing::TestInfo* test = suite->GetTestInfo(j);
+                if (test->should_run() && test->result()->Skipped())
+                    std::printf("suite skipped %s.%s: %s\n", test->test_suite_name(), test->name(),
+                                Reason(*test->result()).c_str());
+            }
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    // What the skip said, on one line.
+    static std::string Reason(const ::testing::TestResult& result)
+    {
+        std::string why;
+        for (int i = 0; i < result.total_part_count(); ++i)
+            if (result.GetTestPartResult(i).skipped())
+                why += result.GetTestPartResult(i).message();
+        for (char& c : why)
+            if (c == '\n')
+                c = ' ';
+        return why.empty() ? "(no reason given)" : why;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Summary);
 
     // The Inside* suites are the halves that a test runs in a child of its
     // own, in the place it made for them; a run that does not name them

@@ -237,6 +237,27 @@ bool RunAs(const User& user, const std::function<bool()>& work, std::string* log
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : m_name(name)
+{
+    if (const char* old = std::getenv(name))
+        m_old = old;
+    setenv(name, value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_old)
+        setenv(m_name.c_str(), m_old->c_str(), 1);
+    else
+        unsetenv(m_name.c_str());
+}
+
+bool MovePointer(wxUIActionSimulator& sim, const wxPoint& screen, int timeoutMs)
+{
+    sim.MouseMove(screen);
+    return PumpUntil([&] { return wxGetMousePosition() == screen; }, timeoutMs);
+}
+
 std::string WriteFile(const std::string& path, const std::string& content)
 {
     std::ofstream out(path, std::ios::binary);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -23,15 +24,31 @@ class Edit;
 class OSCWindow;
 class wxFrame;
 
-// Runs code that must show no modal dialog: one that appears fails the test.
+// Runs code that must show no modal dialog: one that appears fails the test,
+// and is cancelled rather than shown.
 #define VT_NO_DIALOG(code)                                                   \
     {                                                                        \
-        wxTestingModalHook vt_hook(__FILE__, __LINE__, __WXFUNCTION__);      \
+        vt::NoDialogHook vt_hook(__FILE__, __LINE__, __WXFUNCTION__);        \
         code;                                                                \
         vt_hook.CheckUnmetExpectations();                                    \
     }
 
 namespace vt {
+
+// Fails the test on a modal dialog that it expects none of, as its base
+// does, and answers that dialog with Cancel: shown, it would wait for input
+// that no test gives.
+class NoDialogHook : public wxTestingModalHook {
+public:
+    using wxTestingModalHook::wxTestingModalHook;
+
+protected:
+    int Enter(wxDialog* dlg) override
+    {
+        const int answer = wxTestingModalHook::Enter(dlg);
+        return answer == wxID_NONE ? wxID_CANCEL : answer;
+    }
+};
 
 // Answers a file dialog with a path (or cancels it). GTK's file chooser
 // takes a path asynchronously, so the answer waits until the dialog has it.
@@ -185,6 +202,40 @@ private:
     wxLogLevel m_upTo;
     wxLog* m_previous;
 };
+
+// Sets a variable for one scope, or only keeps its value, and puts that
+// value back at the end: also when an assertion ends the test early.
+template <class T>
+class ScopedValue {
+public:
+    explicit ScopedValue(T& var) : m_var(var), m_old(var) {}
+    ScopedValue(T& var, T value) : m_var(var), m_old(var) { m_var = std::move(value); }
+    ~ScopedValue() { m_var = m_old; }
+    ScopedValue(const ScopedValue&) = delete;
+    ScopedValue& operator=(const ScopedValue&) = delete;
+
+private:
+    T& m_var;
+    T m_old;
+};
+
+// Sets the environment variable `name` for one scope, and puts back what it
+// was, or unsets it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+// Moves the pointer to `screen` and waits until the display has it there,
+// so that a click or a key after it goes where it was aimed.
+bool MovePointer(wxUIActionSimulator& sim, const wxPoint& screen, int timeoutMs = 2000);
 
 // Writes `content` to `path`; returns the path.
 std::string WriteFile(const std::string& path, const std::string& content);

@@ -12,7 +12,6 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -245,9 +244,9 @@ TEST_F(ControllerTabTest, TabHasTitleCloseButtonAndEmptyPanelForNoDeclarations)
 TEST_F(ControllerTabTest, GridShapeFollowsTheNumberOfDeclarations)
 {
     struct {
-        int n, cols, rows;
-    } shapes[] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 1}, {3, 2, 2}, {4, 2, 2},
-                  {5, 3, 2}, {9, 3, 3}, {10, 4, 3}};
+        int n, cols, rows, growableCols;
+    } shapes[] = {{0, 0, 0, 0}, {1, 1, 1, 1}, {2, 2, 1, 1}, {3, 2, 2, 1}, {4, 2, 2, 2},
+                  {5, 3, 2, 2}, {9, 3, 3, 3}, {10, 4, 3, 3}};
     wxNotebook* book = win->GetNotebook();
     for (const auto& s : shapes) {
         SCOPED_TRACE(s.n);
@@ -261,11 +260,11 @@ TEST_F(ControllerTabTest, GridShapeFollowsTheNumberOfDeclarations)
         EXPECT_EQ(grid->GetItemCount(), static_cast<size_t>(s.n));
         EXPECT_EQ(grid->GetVGap(), 0);
         EXPECT_EQ(grid->GetHGap(), 0);
-        if (s.n > 0)
+        if (s.n > 0) {
             EXPECT_EQ(grid->GetEffectiveRowsCount(), s.rows);
-        const int growable = static_cast<int>(std::floor(std::sqrt(double(s.n))));
+        }
         for (int c = 0; c < s.cols; ++c)
-            EXPECT_EQ(grid->IsColGrowable(c), c < growable) << "column " << c;
+            EXPECT_EQ(grid->IsColGrowable(c), c < s.growableCols) << "column " << c;
         for (int r = 0; r < s.rows; ++r)
             EXPECT_TRUE(grid->IsRowGrowable(r)) << "row " << r;
 

@@ -94,7 +94,7 @@ protected:
     {
         win->Raise();
         ed->SetFocus();
-        Pump(80);
+        EXPECT_TRUE(vt::PumpUntil([&] { return wxWindow::FindFocus() == ed; }));
     }
 
     // Sees the events of one kind that reach one window.
@@ -406,8 +406,9 @@ TEST_F(EditCommandsTest, EveryMenuShortcutRunsItsMenuCommand)
             if (item->IsSubMenu())
                 check(item->GetSubMenu());
             std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
-            if (accel)
+            if (accel) {
                 EXPECT_EQ(pressed.count({accel->GetKeyCode(), accel->GetFlags()}), 1u) << accel->ToString();
+            }
         }
     };
     for (size_t m = 0; m < win->GetMenuBar()->GetMenuCount(); ++m)

@@ -205,12 +205,11 @@ int FreeUdpPort()
     return probe.port();
 }
 
+// Clicks a window with the mouse; the callers wait for what the click does.
 void Click(wxUIActionSimulator& sim, wxWindow* w)
 {
-    sim.MouseMove(vt::ScreenCentre(w));
-    Pump(50);
+    EXPECT_TRUE(vt::MovePointer(sim, vt::ScreenCentre(w)));
     sim.MouseClick();
-    Pump(50);
 }
 
 void Drag(wxUIActionSimulator& sim, wxWindow* w, wxPoint from, wxPoint to)

@@ -357,8 +357,9 @@ TEST_F(FileCommandsTest, AFailedOpenChangesNothing)
     wxFileName::Mkdir(wxGetHomeDir() + "/.local/share", 0755, wxPATH_MKDIR_FULL);
     const std::string shared = vt::SharedDir();
     const std::string locked = vt::WriteFile(shared + "/locked.py", "# not for your eyes\n");
-    if (root)
+    if (root) {
         ASSERT_EQ(chown(locked.c_str(), user.uid, user.gid), 0);
+    }
     ASSERT_EQ(chmod(locked.c_str(), 0222), 0);
     // Sparse: its size says too large before anything is read.
     const std::string huge = shared + "/huge.cpp";
@@ -529,8 +530,9 @@ TEST_F(FileCommandsTest, SaveWithoutANameAsksForOneAndKeepsIt)
                 // A write that fails says why.
                 EXPECT_EQ(log.text.empty(), a.saved || a.path.empty()) << log.text;
             }
-            if (result)
+            if (result) {
                 EXPECT_EQ(*result, a.saved);
+            }
             EXPECT_EQ(ed->GetFilename(), a.saved ? path : wxString());
             EXPECT_EQ(ed->Modified(), !a.saved);
             EXPECT_EQ(vt::ReadFile(path.ToStdString()), a.saved ? "fresh" : "");

@@ -57,12 +57,15 @@ TEST(LanguageTables, KeywordListsHaveTheirWords)
         ASSERT_NE(c.list, nullptr);
         const std::vector<wxString> w = Words(c.list);
         ASSERT_EQ(w.size(), c.count);
-        if (c.first[0])
+        if (c.first[0]) {
             EXPECT_EQ(w[0], c.first[0]);
-        if (c.first[1])
+        }
+        if (c.first[1]) {
             EXPECT_EQ(w[1], c.first[1]);
-        if (c.last[0])
+        }
+        if (c.last[0]) {
             EXPECT_EQ(w[w.size() - 2], c.last[0]);
+        }
         EXPECT_EQ(w.back(), c.last[1]);
         EXPECT_EQ(std::set<wxString>(w.begin(), w.end()).size(), c.count) << "a word repeats";
     }
@@ -249,8 +252,9 @@ TEST_F(LanguageTest, ApplyingEachLanguage)
             EXPECT_EQ(edit->StyleGetSize(s), 10) << s;
             EXPECT_FALSE(edit->StyleGetUnderline(s)) << s;
             EXPECT_TRUE(edit->StyleGetVisible(s)) << s;
-            if (s < STYLE_TYPES_COUNT)
+            if (s < STYLE_TYPES_COUNT) {
                 EXPECT_EQ(Rgb(edit->StyleGetBackground(s)), "255,255,255") << s;
+            }
         }
         EXPECT_EQ(Rgb(edit->StyleGetForeground(wxSTC_STYLE_DEFAULT)), "47,47,47");
         EXPECT_EQ(Rgb(edit->StyleGetForeground(wxSTC_STYLE_INDENTGUIDE)), "47,47,47");

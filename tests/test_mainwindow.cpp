@@ -343,11 +343,10 @@ TEST_F(MainWindowTest, EventTableRoutes)
 // a tab; the interpreter is the fixture, which ends at once on a missing file.
 TEST_F(MainWindowTest, ExecButtonClickAndEnterReachTheFrame)
 {
-    const wxString savedPath = OSCWindow::chuck_path;
-    const wxString savedFile = OSCWindow::last_chuck_file;
     const std::string dir = vt::TempDir();
-    OSCWindow::chuck_path = wxT(VARDLE_SOURCE_DIR "/tests/fixtures/chuck/");
-    wxSetEnv(wxT("VARDLE_CHUCK_LOG"), wxString::FromUTF8(dir + "/log"));
+    const vt::ScopedValue<wxString> path(OSCWindow::chuck_path, wxT(VARDLE_SOURCE_DIR "/tests/fixtures/chuck/"));
+    const vt::ScopedValue<wxString> file(OSCWindow::last_chuck_file);
+    const vt::ScopedEnv log("VARDLE_CHUCK_LOG", dir + "/log");
     win->GetFileField()->SetValue(wxString::FromUTF8(dir + "/missing.ck"));
     wxNotebook* book = win->GetNotebook();
 
@@ -361,14 +360,10 @@ TEST_F(MainWindowTest, ExecButtonClickAndEnterReachTheFrame)
 
     book->SetSelection(0);
     win->GetFileField()->SetFocus();
-    Pump(50);
+    ASSERT_TRUE(vt::PumpUntil([&] { return wxWindow::FindFocus() == win->GetFileField(); }));
     sim.Char(WXK_RETURN);
     EXPECT_TRUE(vt::PumpUntil([&] { return book->GetPageCount() == 3; }));
     EXPECT_EQ(book->GetPageText(2), "ctrl \"missing.ck\"");
-
-    wxUnsetEnv(wxT("VARDLE_CHUCK_LOG"));
-    OSCWindow::chuck_path = savedPath;
-    OSCWindow::last_chuck_file = savedFile;
 }
 
 // Every Edit and View key that acts on the editor, pressed anywhere but in

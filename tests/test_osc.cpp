@@ -119,6 +119,17 @@ std::string ShownTooltip()
     return text;
 }
 
+// The numbers of the C library follow the locale `name` for one scope.
+struct NumericLocale {
+    explicit NumericLocale(const char* name) : was(std::setlocale(LC_NUMERIC, nullptr))
+    {
+        set = std::setlocale(LC_NUMERIC, name) != nullptr;
+    }
+    ~NumericLocale() { std::setlocale(LC_NUMERIC, was.c_str()); }
+    std::string was;
+    bool set = false;
+};
+
 class OscOutputTest : public vt::SendingWindowTest {
 protected:
     void SetUp() override
@@ -220,7 +231,8 @@ TEST_F(OscOutputTest, ToggleSendsItsStateAfterTheClick)
 TEST_F(OscOutputTest, PadPressSendsItsFractions)
 {
     XYPadControl* pad = new XYPadControl(panel, 15300, wxPoint(0, 0), wxSize(200, 200));
-    Pump(100);
+    // Mapped, so that the press reaches it.
+    ASSERT_TRUE(vt::PumpUntil([&] { return gtk_widget_get_mapped(pad->GetHandle()); }));
     ASSERT_EQ(pad->GetClientSize(), wxSize(200, 200));
     wxUIActionSimulator sim;
     sim.MouseMove(pad->ClientToScreen(wxPoint(100, 100)));
@@ -436,8 +448,9 @@ TEST(OscDestinationTest, OnlyPorts1To65535NameAReceiver)
         SCOPED_TRACE(r.port);
         IpEndpointName endpoint;
         EXPECT_EQ(Text(OscHost().destination(wxT("127.0.0.1"), r.port, &endpoint)), r.why);
-        if (!*r.why)
+        if (!*r.why) {
             EXPECT_EQ(endpoint.port, r.port);
+        }
     }
 }
 
@@ -448,20 +461,15 @@ TEST_F(OscOutputTest, StatusUsesAPointInAnyLocale)
     std::string cmd = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0)
         GTEST_SKIP() << "localedef cannot build de_DE.UTF-8 (is the package locales installed?)";
-    const char* oldLocpath = std::getenv("LOCPATH");
-    std::string saved = oldLocpath ? oldLocpath : "";
-    setenv("LOCPATH", dir.c_str(), 1);
-    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
-    ASSERT_EQ(wxString::Format(wxT("%f"), 0.5), wxT("0,500000"));
-
-    MoveSlider(15103, 500);
-    std::string status = Status();
-
-    std::setlocale(LC_NUMERIC, "C");
-    if (oldLocpath)
-        setenv("LOCPATH", saved.c_str(), 1);
-    else
-        unsetenv("LOCPATH");
+    std::string status;
+    {
+        const vt::ScopedEnv locpath("LOCPATH", dir);
+        const NumericLocale german("de_DE.UTF-8");
+        ASSERT_TRUE(german.set);
+        ASSERT_EQ(wxString::Format(wxT("%f"), 0.5), wxT("0,500000"));
+        MoveSlider(15103, 500);
+        status = Status();
+    }
     EXPECT_EQ(status, "OSC message: /val 103,0.500000,0.000000");
     EXPECT_TRUE(rx.Receive());
 }

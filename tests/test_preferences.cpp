@@ -114,7 +114,9 @@ protected:
     }
 
     // Chooses File "Preferences...", and once the dialog is up runs `act` on
-    // it from inside its modal loop; returns when the command has ended.
+    // it from inside its modal loop; returns when the command has ended. A
+    // dialog that `act` leaves open fails the test and is cancelled, as
+    // nothing else would end its loop.
     void OpenPreferences(const std::function<void(PreferencesDialog*)>& act)
     {
         bool done = false;
@@ -127,6 +129,10 @@ protected:
             timer.Stop();
             Pump(100);
             act(dlg);
+            if (dlg->IsModal()) {
+                ADD_FAILURE() << "the preferences dialog was left open";
+                dlg->EndModal(wxID_CANCEL);
+            }
         });
         timer.Start(50);
         vt::SendMenu(win, wxID_PREFERENCES);
@@ -137,8 +143,7 @@ protected:
     static void Click(wxWindow* w)
     {
         wxUIActionSimulator sim;
-        sim.MouseMove(vt::ScreenCentre(w));
-        Pump(50);
+        EXPECT_TRUE(vt::MovePointer(sim, vt::ScreenCentre(w)));
         sim.MouseClick();
     }
     static void ClickButton(PreferencesDialog* dlg, int id)

@@ -634,8 +634,7 @@ wxWindow* PreviewControl(wxPreviewFrame* frame, int id)
 void Click(wxWindow* w)
 {
     wxUIActionSimulator sim;
-    sim.MouseMove(vt::ScreenCentre(w));
-    vt::Pump(50);
+    EXPECT_TRUE(vt::MovePointer(sim, vt::ScreenCentre(w)));
     sim.MouseClick();
 }
 
@@ -1076,6 +1075,7 @@ TEST_F(PrintToPdfTest, ChosenPagesPrintAsInTheWholePrint)
         {"2-3,5", 2, false, {2, 3, 5, 2, 3, 5}},
         {"2-3,5", 1, true, {5, 3, 2}},
         {"5-9", 1, false, {5, 6}},
+        {"7", 1, false, {}},  // one past the last page
         {"8-9", 1, false, {}},
     };
     for (const auto& c : cases) {

@@ -133,12 +133,13 @@ wxPoint FieldOffset(const wxString& lastFile)
     return offset;
 }
 
-// File "E&xit" chosen with its shortcut, Alt+X.
+// File "E&xit" chosen with its shortcut, Alt+X. The display has no window
+// manager: the keys go to the window under the pointer, and the program
+// sees the pointer come in before them.
 void ChooseFileExit(const wxRect& window)
 {
     wxUIActionSimulator sim;
-    sim.MouseMove(window.GetPosition() + wxPoint(window.width / 2, window.height / 2));
-    Pump(100);
+    EXPECT_TRUE(vt::MovePointer(sim, window.GetPosition() + wxPoint(window.width / 2, window.height / 2)));
     sim.Char('x', wxMOD_ALT);
 }
 
@@ -174,7 +175,6 @@ protected:
     {
         wxRect window;
         ASSERT_TRUE(PumpUntil([&] { return FindProgramWindow(window); }, 15000)) << vt::ReadFile(err);
-        Pump(300);
         ChooseFileExit(window);
         ASSERT_TRUE(run.WaitEnd(15000)) << vt::ReadFile(err);
         EXPECT_EQ(run.child->code, 0);
@@ -203,14 +203,12 @@ TEST_F(ProgramTest, StartsWithStoredSettingsAndWritesThemAtExit)
     ASSERT_GT(run.pid, 0);
     wxRect window;
     ASSERT_TRUE(PumpUntil([&] { return FindProgramWindow(window); }, 15000)) << vt::ReadFile(err);
-    Pump(500);
 
     // The field holds the stored file, and the editor that file's text: each
     // is selected and copied with the keys, then read from the clipboard.
     wxUIActionSimulator sim;
     auto CopyFrom = [&](const wxPoint& at, const wxString& want) {
-        sim.MouseMove(window.GetPosition() + at);
-        Pump(100);
+        EXPECT_TRUE(vt::MovePointer(sim, window.GetPosition() + at));
         sim.MouseClick();
         Pump(200);
         sim.Char('a', wxMOD_CONTROL);

@@ -6,8 +6,10 @@
 #include <wx/frame.h>
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <link.h>
 #include <linux/capability.h>
 #include <linux/fiemap.h>
 #include <linux/fs.h>
@@ -379,14 +381,15 @@ TEST_F(SaveFileTest, SaveKeepsModeAndOwner)
         SCOPED_TRACE(mode);
         if ((mode & 0200) == 0 && geteuid() != 0) {
             // A user may not write that file at all.
-            char octal[8];
+            char octal[16];
             snprintf(octal, sizeof octal, "%04o", unsigned(mode));
             skipped += std::string(skipped.empty() ? "" : ", ") + octal;
             continue;
         }
         const std::string path = vt::WriteFile(dir + "/m.ck", "text\n");
-        if (geteuid() == 0)
+        if (geteuid() == 0) {
             ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+        }
         ASSERT_EQ(chmod(path.c_str(), mode), 0);
         const ino_t inode = Stat(path).st_ino;
         EXPECT_TRUE(LoadChangeSave(path));
@@ -583,14 +586,18 @@ TEST_F(SaveFileTest, OnlyTheContentChangesWhoeverSaves)
         ASSERT_EQ(chown(path.c_str(), owner, r.fileGroup), 0);
         ASSERT_EQ(chmod(path.c_str(), r.fileMode), 0);
         const std::string second = folder + "/second.ck";
-        if (r.secondName)
+        if (r.secondName) {
             ASSERT_EQ(link(path.c_str(), second.c_str()), 0);
-        if (r.attribute)
+        }
+        if (r.attribute) {
             ASSERT_EQ(setxattr(path.c_str(), r.attribute, "blue", 4, 0), 0) << strerror(errno);
-        if (r.acl)
+        }
+        if (r.acl) {
             ASSERT_EQ(std::system(("setfacl -m " + std::string(r.acl) + " '" + path + "'").c_str()), 0);
-        if (r.defaultAcl)
+        }
+        if (r.defaultAcl) {
             ASSERT_EQ(std::system(("setfacl -m " + std::string(r.defaultAcl) + " '" + folder + "'").c_str()), 0);
+        }
         const struct stat before = Stat(path);
         const auto attributes = Attributes(path);
         const std::string text = "// SinOsc s => dac;\n";
@@ -606,8 +613,9 @@ TEST_F(SaveFileTest, OnlyTheContentChangesWhoeverSaves)
         }
         EXPECT_TRUE(saved);
         EXPECT_EQ(vt::ReadFile(path), text);
-        if (r.secondName)
+        if (r.secondName) {
             EXPECT_EQ(vt::ReadFile(second), text);
+        }
         const struct stat after = Stat(path);
         EXPECT_EQ(after.st_ino != before.st_ino, r.renamed);
         EXPECT_EQ(after.st_uid, before.st_uid);
@@ -615,8 +623,9 @@ TEST_F(SaveFileTest, OnlyTheContentChangesWhoeverSaves)
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(after.st_nlink, before.st_nlink);
         EXPECT_EQ(Attributes(path), attributes);
-        if (r.attribute)
+        if (r.attribute) {
             EXPECT_EQ(Attributes(path).count(r.attribute), 1u);
+        }
         if (r.acl || r.defaultAcl) {
             EXPECT_EQ(Attributes(path).count("system.posix_acl_access"), r.acl ? 1u : 0u);
             // Only the user whom the file's own list admits may open it.
@@ -792,8 +801,9 @@ TEST(InsideMountNamespace, InPlaceSaveOnAFullDiskKeepsTheOldFile)
             << log;
         const std::string now = vt::ReadFile(path);
         EXPECT_TRUE(now == (c.saved ? c.text : old)) << now.size() << " bytes: " << now.substr(0, 80);
-        if (!c.saved)
+        if (!c.saved) {
             EXPECT_NE(log.find("the text needs 200.0 KB, and the file's own room"), std::string::npos) << log;
+        }
         EXPECT_EQ(Stat(path).st_ino, inode);  // in place
         EXPECT_EQ(Entries(folder), std::vector<std::string> {"song.ck"});
     }
@@ -859,6 +869,35 @@ TEST(InsideMountNamespace, AFileBindMountedIntoAReadOnlyFolderIsWritten)
     unlink(source.c_str());
     rmdir(root.c_str());
     rmdir(dir.c_str());
+}
+
+// At the disk quota the temporary file cannot be made, filled or synced;
+// a text that fits in the room the old file has is then written in place.
+TEST(InsideQuota, ATextThatFitsInTheFileItselfIsWrittenInPlace)
+{
+    auto* quotaAt = static_cast<const char**>(dlsym(RTLD_DEFAULT, "vardle_quota_at"));
+    if (!quotaAt)
+        GTEST_SKIP() << "runs only inside SaveFile.AtTheDiskQuotaTheFileIsWrittenInPlace";
+    const std::string dir = vt::TempDir();
+    const std::string old = Song(8 * 1024);
+    for (const char* step : {"create", "write", "sync"}) {
+        SCOPED_TRACE(step);
+        const std::string path = vt::WriteFile(dir + "/song.ck", old);
+        const ino_t inode = Stat(path).st_ino;
+        const std::string text = "// " + old.substr(3);
+        std::string log;
+        *quotaAt = step;
+        {
+            vt::LogCapture capture;
+            EXPECT_TRUE(WriteFileBytes(wxString(path), text.data(), text.size()));
+            log = capture.text.utf8_string();
+        }
+        *quotaAt = nullptr;
+        EXPECT_EQ(log, "");
+        EXPECT_TRUE(vt::ReadFile(path) == text);
+        EXPECT_EQ(Stat(path).st_ino, inode);  // in place
+        EXPECT_EQ(Entries(dir), std::vector<std::string> {"song.ck"});
+    }
 }
 
 // On ext4 a reservation that runs out of room has taken what there was:
@@ -1031,11 +1070,12 @@ TEST(InsideBtrfsImage, AnInPlaceSaveWritesTheWholeTextOrNothing)
             << now.size() << " bytes, " << changed << " of them changed; " << log;
         EXPECT_EQ(vt::ReadFile(second), now);
         EXPECT_EQ(Stat(path).st_ino, inode);  // in place
-        if (!r.saved)
+        if (!r.saved) {
             EXPECT_NE(log.find("the text needs 4.0 MB of free room, as this file system writes a changed file "
                                "anew, and the disk has "),
                       std::string::npos)
                 << log;
+        }
     }
 }
 
@@ -1118,6 +1158,27 @@ TEST(InsideBtrfsImage, DataStillWaitingCountsAgainstTheRoom)
 
 namespace {
 
+std::string SelfPath()
+{
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self);
+    return n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
+}
+
+// Runs the shell command `command`; returns its exit status, and what it
+// wrote in `output`.
+int RunCommand(const std::string& command, std::string& output)
+{
+    FILE* child = popen(command.c_str(), "r");
+    if (!child)
+        return -1;
+    char buf[4096];
+    size_t got;
+    while ((got = fread(buf, 1, sizeof buf, child)) > 0)
+        output.append(buf, got);
+    return pclose(child);
+}
+
 // Runs this binary's tests `suite`.* in a private mount namespace, on a disk
 // that `mount` (shell commands) mounts at $VARDLE_DISK, a fresh empty folder;
 // $VARDLE_IMAGE names a place for an image file. The disk exists only in
@@ -1130,23 +1191,15 @@ void RunInMountNamespace(const std::string& kind, const std::string& mount, cons
     if (std::system("unshare -m true >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no private mount namespace here (unshare -m is not permitted)";
 
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self);
-    ASSERT_GT(n, 0);
-    const std::string binary(self, static_cast<size_t>(n));
+    const std::string binary = SelfPath();
+    ASSERT_FALSE(binary.empty());
     const std::string disk = vt::SharedDir(), image = vt::TempDir() + "/disk.img";
     ASSERT_EQ((binary + disk + image).find('\''), std::string::npos);
     const std::string command = "VARDLE_DISK='" + disk + "' VARDLE_IMAGE='" + image +
         "' unshare -m sh -c '" + mount + "; exec \"$0\" --gtest_filter=" + suite + ".*' '" + binary +
         "' 2>&1";
-    FILE* child = popen(command.c_str(), "r");
-    ASSERT_NE(child, nullptr);
     std::string output;
-    char buf[4096];
-    size_t got;
-    while ((got = fread(buf, 1, sizeof buf, child)) > 0)
-        output.append(buf, got);
-    const int status = pclose(child);
+    const int status = RunCommand(command, output);
     unlink(image.c_str());
     EXPECT_EQ(Entries(disk), std::vector<std::string> {});  // nothing outside the namespace
     if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
@@ -1192,4 +1245,28 @@ TEST(MountNamespace, SavesOnBtrfs)
                         "InsideBtrfsImage",
                         {"AnInPlaceSaveWritesTheWholeTextOrNothing", "AGrownTextIsStoredCompressed",
                          "DataStillWaitingCountsAgainstTheRoom"});
+}
+
+// The shim brings the quota about in a child of this binary; a sanitizer's
+// runtime must come first among the preloaded libraries.
+TEST(SaveFile, AtTheDiskQuotaTheFileIsWrittenInPlace)
+{
+    std::string preload;
+    dl_iterate_phdr([](dl_phdr_info* info, size_t, void* data) {
+        const std::string name = info->dlpi_name ? info->dlpi_name : "";
+        if (name.find("/libasan.so") != std::string::npos)
+            *static_cast<std::string*>(data) = name + " ";
+        return 0;
+    }, &preload);
+    preload += VARDLE_QUOTA_SHIM;
+    const std::string binary = SelfPath();
+    ASSERT_FALSE(binary.empty());
+    ASSERT_EQ((binary + preload).find('\''), std::string::npos);
+    std::string output;
+    const int status =
+        RunCommand("LD_PRELOAD='" + preload + "' '" + binary + "' --gtest_filter=InsideQuota.* 2>&1", output);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find("[       OK ] InsideQuota.ATextThatFitsInTheFileItselfIsWrittenInPlace"),
+              std::string::npos)
+        << output;
 }

@@ -573,8 +573,9 @@ TEST_F(SettingsTest, TheFileTheSystemOpensIsReadAndWrittenAndLinksStay)
         std::remove(name.c_str());
         if (r.exists && r.written)
             vt::WriteFile(r.target, "[OSCWindow]\nosc_port=7001\n[Other]\nkeep=1\n");
-        if (!r.link.empty())
+        if (!r.link.empty()) {
             ASSERT_EQ(symlink(r.link.c_str(), name.c_str()), 0);
+        }
         std::map<std::string, std::string> want = Tree(dir);
 
         LogCounter log;
@@ -588,8 +589,9 @@ TEST_F(SettingsTest, TheFileTheSystemOpensIsReadAndWrittenAndLinksStay)
             EXPECT_EQ(log.errors, 0) << log.last;
             const std::string out = vt::ReadFile(r.target);
             EXPECT_NE(out.find("osc_port=7005\n"), std::string::npos) << out;
-            if (r.exists)
+            if (r.exists) {
                 EXPECT_NE(out.find("[Other]\nkeep=1\n"), std::string::npos) << out;
+            }
             want[r.target] = out;
         } else {
             // Said once, and nothing is put in the link's place or inside it.
@@ -605,8 +607,8 @@ TEST_F(SettingsTest, TheFileTheSystemOpensIsReadAndWrittenAndLinksStay)
     wxFileName::Rmdir(wxString::FromUTF8(dir), wxPATH_RMDIR_RECURSIVE);
 }
 
-// A settings file the user may not write is neither replaced nor changed,
-// and the log says why.
+// A settings file the user may not write, or may not read, is neither
+// replaced nor changed, and the log says why.
 TEST_F(SettingsTest, FileTheUserMayNotWriteIsKept)
 {
     // As root the save runs as another user; otherwise as the running one.
@@ -617,9 +619,12 @@ TEST_F(SettingsTest, FileTheUserMayNotWriteIsKept)
         const char* what;
         uid_t owner;
         mode_t mode;
+        long read;  // the port the program starts with
     } rows[] = {
-        {"the user's own read-only file", user.uid, 0444},
-        {"root's file in the user's HOME", 0, 0644},
+        {"the user's own read-only file", user.uid, 0444, 7001},
+        {"root's file in the user's HOME", 0, 0644, 7001},
+        // Its defaults would otherwise be written over it at exit.
+        {"the user's own write-only file", user.uid, 0200, 7000},
     };
     std::string skipped;
     for (const Row& r : rows) {
@@ -647,7 +652,7 @@ TEST_F(SettingsTest, FileTheUserMayNotWriteIsKept)
             long held = 0;
             const bool kept = Settings::settings->config->Read(wxT("/OSCWindow/osc_port"), &held);
             Settings::close();
-            return kept && held == 7005 && port == 7001;
+            return kept && held == 7005 && port == r.read;
         }, &log)) << log;
         EXPECT_EQ(vt::ReadFile(file), text);
         struct stat st;

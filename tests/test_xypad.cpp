@@ -122,11 +122,12 @@ protected:
     }
     MotionSpy& SpyOf(XYPadControl* p) { return p == pad ? motions : otherMotions; }
 
-    // Moves the pointer over `p`; a point inside waits for the pad to see it.
+    // Moves the pointer over `p`; a point inside, or any point while `p` is
+    // pressed and so holds the pointer, waits for the pad to see it.
     void MoveTo(XYPadControl* p, int x, int y)
     {
         PointerAt(p->ClientToScreen(wxPoint(x, y)));
-        if (wxRect(p->GetClientSize()).Contains(x, y)) {
+        if (held == p || wxRect(p->GetClientSize()).Contains(x, y)) {
             MotionSpy& s = SpyOf(p);
             ASSERT_TRUE(vt::PumpUntil([&] { return s.last == wxPoint(x, y); })) << x << "," << y;
         }
@@ -280,14 +281,16 @@ TEST_F(PadTest, DragPastTheEdgeIsNotClamped)
     MoveTo(pad, 230, 100);
     MoveTo(pad, 250, -20);
     Release();
-    // Whatever the toolkit still delivers beyond the edge is sent as it is.
+    // What the toolkit delivers beyond the edge is sent as it is.
+    ASSERT_FALSE(motions.dragged.empty());
+    EXPECT_EQ(motions.dragged.back(), wxPoint(250, -20));
     ASSERT_EQ(spy.seen.size(), motions.dragged.size());
-    if (!motions.dragged.empty()) {
-        EXPECT_FLOAT_EQ(spy.seen.back().x, motions.dragged.back().x / 200.0f);
-        EXPECT_FLOAT_EQ(spy.seen.back().y, motions.dragged.back().y / 200.0f);
-        EXPECT_GT(spy.seen.back().x, 1.0f);
-        EXPECT_LT(spy.seen.back().y, 0.0f);
+    for (size_t i = 0; i < motions.dragged.size(); ++i) {
+        EXPECT_FLOAT_EQ(spy.seen[i].x, motions.dragged[i].x / 200.0f) << i;
+        EXPECT_FLOAT_EQ(spy.seen[i].y, motions.dragged[i].y / 200.0f) << i;
     }
+    EXPECT_FLOAT_EQ(spy.seen.back().x, 1.25f);
+    EXPECT_FLOAT_EQ(spy.seen.back().y, -0.1f);
 }
 
 TEST(PadEvent, CloneAndQueueKeepBothValues)
