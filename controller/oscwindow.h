@@ -44,12 +44,6 @@ public:
     void OnQuit(wxCommandEvent& event);
     void OnPreferences(wxCommandEvent& event);
     void OnProperties(wxCommandEvent& event);
-    void OnEdit(wxCommandEvent& event);
-    void OnUpdateEdit(wxUpdateUIEvent& event);
-    void OnUpdateClose(wxUpdateUIEvent& event);
-    void OnPageChanged(wxBookCtrlEvent& event);
-    void OnChildFocus(wxChildFocusEvent& event);
-    void OnCharHook(wxKeyEvent& event);
     void OnFileOpen(wxCommandEvent& event);
     void OnFileSave(wxCommandEvent& event);
     void OnFileSaveAs(wxCommandEvent& event);
@@ -58,6 +52,14 @@ public:
     void OnPrintPreview(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
     wxRect DeterminePrintSize();
+
+    // the editor's commands, routed by the focus and the tab in view
+    void OnEdit(wxCommandEvent& event);
+    void OnUpdateEdit(wxUpdateUIEvent& event);
+    void OnUpdateClose(wxUpdateUIEvent& event);
+    void OnPageChanged(wxBookCtrlEvent& event);
+    void OnChildFocus(wxChildFocusEvent& event);
+    void OnCharHook(wxKeyEvent& event);
 
     // running a file and its controller tabs
     void OnExecChuck(wxCommandEvent& event);
