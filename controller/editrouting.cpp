@@ -67,6 +67,13 @@ void fieldDo(wxTextEntry* field, int id)
     }
 }
 
+// The check item that carries `id` in `bar`, or null where there is none.
+wxMenuItem* checkItem(const wxMenuBar* bar, int id)
+{
+    wxMenuItem* item = bar ? bar->FindItem(id) : nullptr;
+    return item && item->IsCheckable() ? item : nullptr;
+}
+
 }  // namespace
 
 void OSCWindow::OnEdit(wxCommandEvent& event)
@@ -87,8 +94,8 @@ void OSCWindow::OnEdit(wxCommandEvent& event)
     }
     // GTK ticks a check item on its accelerator before the command comes,
     // even while the item is disabled: a dropped command keeps its tick.
-    wxMenuItem* item = GetMenuBar() ? GetMenuBar()->FindItem(event.GetId()) : nullptr;
-    if (item && item->IsCheckable() && item->IsChecked() == event.IsChecked())
+    wxMenuItem* item = checkItem(GetMenuBar(), event.GetId());
+    if (item && item->IsChecked() == event.IsChecked())
         item->Check(!event.IsChecked());
 }
 
@@ -101,8 +108,8 @@ void OSCWindow::OnUpdateEdit(wxUpdateUIEvent& event)
         event.Enable(shown);
     // GTK ticks a disabled check item on its accelerator and sends nothing:
     // the tick goes back to the one that the toolkit last set.
-    wxMenuItem* item = GetMenuBar() ? GetMenuBar()->FindItem(event.GetId()) : nullptr;
-    if (!shown && item && item->IsCheckable()) {
+    wxMenuItem* item = shown ? nullptr : checkItem(GetMenuBar(), event.GetId());
+    if (item) {
         const bool tick = item->wxMenuItemBase::IsChecked();
         if (item->IsChecked() != tick) {
             item->Check(!tick);
