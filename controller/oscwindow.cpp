@@ -100,12 +100,12 @@ wxBEGIN_EVENT_TABLE(OSCWindow, wxFrame)
     wx__DECLARE_EVT2(wxEVT_XYPAD, ID_OSCXYPAD, ID_OSCXYPAD + OSC_PER_KIND - 1, XYPadEventHandler(OSCWindow::OnXYPad))
 wxEND_EVENT_TABLE()
 
-OSCWindow::OSCWindow()
-    : wxFrame(nullptr, wxID_ANY, wxT("Vardle"), wxDefaultPosition, wxSize(500, 500),
-              wxDEFAULT_FRAME_STYLE, wxT("frame"))
-{
-    prefDialog = nullptr;
+namespace {
 
+// The menu bar: File, Edit, View, Extra, Window and Help. The shortcuts are
+// the accelerators written after the tab in the labels.
+wxMenuBar* createMenuBar()
+{
     wxMenu* menuFile = new wxMenu(wxEmptyString, 0);
     menuFile->Append(wxID_OPEN, _("&Open ..\tCtrl+O"));
     menuFile->Append(wxID_SAVE, _("&Save\tCtrl+S"));
@@ -198,6 +198,18 @@ OSCWindow::OSCWindow()
     menuBar->Append(menuExtra, _("Ex&tra"));
     menuBar->Append(menuWindow, _("&Window"));
     menuBar->Append(menuHelp, wxT("&Help"));
+    return menuBar;
+}
+
+}  // namespace
+
+OSCWindow::OSCWindow()
+    : wxFrame(nullptr, wxID_ANY, wxT("Vardle"), wxDefaultPosition, wxSize(500, 500),
+              wxDEFAULT_FRAME_STYLE, wxT("frame"))
+{
+    prefDialog = nullptr;
+
+    wxMenuBar* menuBar = createMenuBar();
     SetMenuBar(menuBar);
 
     // A text too long for its field ends in an ellipsis and shows whole as
