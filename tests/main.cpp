@@ -1,6 +1,7 @@
 // Starts the real toolkit once for the whole test process.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/image.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
@@ -122,6 +123,17 @@ int main(int argc, char** argv)
         wxGUIEventLoop loop;
         wxEventLoopActivator activate(&loop);
         rc = RUN_ALL_TESTS();
+        // The editor's last selection is the display's primary selection,
+        // held in a data object that the toolkit frees only when another
+        // window takes that selection over; its exit clears just the
+        // clipboard. Handed back here, while a loop runs, it is freed, so
+        // that what the leak check sees does not depend on which test ran last.
+        if (wxTheClipboard->Open()) {
+            wxTheClipboard->UsePrimarySelection(true);
+            wxTheClipboard->Clear();
+            wxTheClipboard->UsePrimarySelection(false);
+            wxTheClipboard->Close();
+        }
     }
 
     wxTheApp->OnExit();
