@@ -1,5 +1,5 @@
 // Controller tabs on a real main window: pages, grid, controls, "Close".
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 #include <wx/button.h>
 #include <wx/display.h>

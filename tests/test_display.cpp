@@ -1,5 +1,5 @@
 // The display the tests run on, as the typing tests rely on it.
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>

@@ -1,5 +1,5 @@
 // The editor's own state and its file loading and saving.
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 #include <wx/filedlg.h>
 #include <wx/frame.h>

@@ -1,6 +1,6 @@
 // The editor's commands, reached the way the user reaches them: menu commands
 // sent to the main window (which forwards them) and real keys and clicks.
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>

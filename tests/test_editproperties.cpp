@@ -1,5 +1,5 @@
 // The editor properties dialog as the user sees it: its labels and values.
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 #include <wx/button.h>
 #include <wx/statbox.h>

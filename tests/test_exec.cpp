@@ -1,6 +1,6 @@
 // "exec chuck": the derived paths and names, the interpreter's argument
 // vector, and a real ChucK program that receives the controls' values.
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 #include <signal.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // The File menu's open, save, save as and close, driven as menu commands
 // with their dialogs answered as the user would.
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>

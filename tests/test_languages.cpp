@@ -1,5 +1,5 @@
 // The editor's language tables and how a language is chosen and applied.
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 #include <wx/colour.h>
 #include <wx/intl.h>

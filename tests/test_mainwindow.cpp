@@ -1,5 +1,5 @@
 // The main window as the user meets it: frame, menus, status line, edit tab.
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 #include <wx/button.h>
 #include <wx/clipbrd.h>

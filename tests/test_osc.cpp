@@ -1,6 +1,6 @@
 // OSC output as a receiver on 127.0.0.1 sees it: the datagram of each kind of
 // control, the status line, the destination read at every send, failures.
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

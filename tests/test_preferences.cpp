@@ -1,6 +1,6 @@
 // The preferences grid and dialog, and the Preferences and About commands, as
 // the user meets them.
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,7 @@
 // Printing: the page arithmetic, the printout on a real device context, and
 // the print, preview and page-setup commands of the main window.
-#include "tests/support.h"
+#include "tests/support/support.h"
+#include "tests/support/printdialog.h"
 
 #include <wx/dcmemory.h>
 #include <wx/msgdlg.h>
@@ -9,9 +10,6 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
-
-#include <gtk/gtk.h>
-#include <gtk/gtkunixprint.h>
 
 #include <chrono>
 #include <cmath>
@@ -345,254 +343,6 @@ TEST_F(PrintoutTest, NoRoomForALineEndsTheCount)
 
 namespace {
 
-// The name of GTK's file printer in the C locale, which the suite runs in.
-const char kFilePrinter[] = "Print to File";
-
-// GTK's own print dialog, which wxGTK runs in place of a wx dialog, if shown.
-GtkPrintUnixDialog* ShownGtkPrintDialog()
-{
-    GtkPrintUnixDialog* found = nullptr;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* w = windows; w; w = w->next)
-        if (GTK_IS_PRINT_UNIX_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
-            found = GTK_PRINT_UNIX_DIALOG(w->data);
-    g_list_free(windows);
-    return found;
-}
-
-// Answers GTK's print dialog as a user does: chooses the file printer, the
-// output file and, if given, the orientation and the paper (a GTK paper
-// name), and presses Print once the dialog shows them. It runs from a GLib timeout, which the dialog's own loop
-// serves. Past the deadline it cancels the dialog, so no test waits forever.
-class GtkPrintAnswer {
-public:
-    GtkPrintAnswer(const std::string& pdfPath, std::optional<GtkPageOrientation> orientation,
-                   const char* paper = nullptr, int timeoutMs = 60000)
-        : m_orientation(orientation), m_paper(paper ? paper : ""),
-          m_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs))
-    {
-        gchar* uri = g_filename_to_uri(pdfPath.c_str(), nullptr, nullptr);
-        m_uri = uri;
-        g_free(uri);
-        m_source = g_timeout_add(50, &GtkPrintAnswer::Tick, this);
-    }
-    ~GtkPrintAnswer()
-    {
-        if (m_source)
-            g_source_remove(m_source);
-    }
-    GtkPrintAnswer(const GtkPrintAnswer&) = delete;
-    GtkPrintAnswer& operator=(const GtkPrintAnswer&) = delete;
-
-    bool Seen() const { return m_seen; }
-    bool Pressed() const { return m_pressed; }
-    const std::string& Failure() const { return m_failure; }
-
-    // Also chooses these pages ("2-3,5", numbered from 1), copies (collated)
-    // and the order.
-    void ChoosePages(const std::string& pages, int copies = 1, bool reverse = false)
-    {
-        m_ranges.clear();
-        for (const char* p = pages.c_str(); *p;) {
-            char* end;
-            GtkPageRange range;
-            range.start = range.end = int(std::strtol(p, &end, 10)) - 1;
-            if (*end == '-')
-                range.end = int(std::strtol(end + 1, &end, 10)) - 1;
-            m_ranges.push_back(range);
-            p = *end == ',' ? end + 1 : end;
-        }
-        m_copies = copies;
-        m_reverse = reverse;
-    }
-
-private:
-    static gboolean Tick(gpointer self)
-    {
-        auto answer = static_cast<GtkPrintAnswer*>(self);
-        if (answer->Step())
-            return G_SOURCE_CONTINUE;
-        answer->m_source = 0;
-        return G_SOURCE_REMOVE;
-    }
-
-    // One look at the dialog; false once it is answered.
-    bool Step()
-    {
-        GtkPrintUnixDialog* dialog = ShownGtkPrintDialog();
-        if (std::chrono::steady_clock::now() > m_deadline) {
-            m_failure = !dialog ? "the print dialog did not appear"
-                                : std::string("the print dialog did not offer \"") + kFilePrinter
-                                      + "\" with the output file " + m_uri;
-            if (dialog)
-                gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-            return false;
-        }
-        if (!dialog)
-            return true;
-        m_seen = true;
-        if (!m_chosen) {
-            GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(dialog);
-            gtk_print_settings_set_printer(settings, kFilePrinter);
-            gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, m_uri.c_str());
-            gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-            if (!m_ranges.empty()) {
-                gtk_print_settings_set_print_pages(settings, GTK_PRINT_PAGES_RANGES);
-                gtk_print_settings_set_page_ranges(settings, m_ranges.data(), int(m_ranges.size()));
-            }
-            gtk_print_settings_set_n_copies(settings, m_copies);
-            if (m_copies > 1)
-                gtk_print_settings_set_collate(settings, TRUE);
-            gtk_print_settings_set_reverse(settings, m_reverse);
-            gtk_print_unix_dialog_set_settings(dialog, settings);
-            g_object_unref(settings);
-            GtkPageSetup* setup = gtk_page_setup_copy(gtk_print_unix_dialog_get_page_setup(dialog));
-            if (m_orientation)
-                gtk_page_setup_set_orientation(setup, *m_orientation);
-            if (!m_paper.empty()) {
-                GtkPaperSize* paper = gtk_paper_size_new(m_paper.c_str());
-                gtk_page_setup_set_paper_size(setup, paper);
-                gtk_paper_size_free(paper);
-            }
-            gtk_print_unix_dialog_set_page_setup(dialog, setup);
-            g_object_unref(setup);
-            m_chosen = true;
-            return true;
-        }
-        // Printers arrive one by one; the file printer's options with it.
-        GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog);
-        if (!printer || std::strcmp(gtk_printer_get_name(printer), kFilePrinter) != 0)
-            return true;
-        GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(dialog);
-        const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
-        bool ready = uri && m_uri == uri && gtk_print_settings_get_n_copies(settings) == m_copies
-                     && (m_copies == 1 || gtk_print_settings_get_collate(settings))
-                     && bool(gtk_print_settings_get_reverse(settings)) == m_reverse;
-        if (!m_ranges.empty()) {
-            int n = 0;
-            GtkPageRange* ranges = gtk_print_settings_get_page_ranges(settings, &n);
-            ready = ready && gtk_print_settings_get_print_pages(settings) == GTK_PRINT_PAGES_RANGES
-                    && n == int(m_ranges.size())
-                    && std::equal(m_ranges.begin(), m_ranges.end(), ranges, [](GtkPageRange a, GtkPageRange b) {
-                           return a.start == b.start && a.end == b.end;
-                       });
-            g_free(ranges);
-        }
-        g_object_unref(settings);
-        GtkPageSetup* setup = gtk_print_unix_dialog_get_page_setup(dialog);
-        if (m_orientation)
-            ready = ready && gtk_page_setup_get_orientation(setup) == *m_orientation;
-        if (!m_paper.empty())
-            ready = ready && m_paper == gtk_paper_size_get_name(gtk_page_setup_get_paper_size(setup));
-        if (!ready)
-            return true;
-        m_pressed = true;
-        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
-        return false;
-    }
-
-    std::string m_uri;
-    std::optional<GtkPageOrientation> m_orientation;
-    std::string m_paper;
-    std::vector<GtkPageRange> m_ranges;
-    int m_copies = 1;
-    bool m_reverse = false;
-    std::chrono::steady_clock::time_point m_deadline;
-    guint m_source = 0;
-    bool m_seen = false;
-    bool m_chosen = false;
-    bool m_pressed = false;
-    std::string m_failure;
-};
-
-// Answers GTK's page setup dialog, which wxGTK runs for its own, with a
-// paper (a GTK paper name) and an orientation, and presses OK once the dialog
-// shows them. Past the deadline it cancels the dialog.
-class GtkPageSetupAnswer {
-public:
-    GtkPageSetupAnswer(const char* paper, GtkPageOrientation orientation)
-        : m_paper(paper), m_orientation(orientation),
-          m_deadline(std::chrono::steady_clock::now() + std::chrono::seconds(60))
-    {
-        m_source = g_timeout_add(50, &GtkPageSetupAnswer::Tick, this);
-    }
-    ~GtkPageSetupAnswer()
-    {
-        if (m_source)
-            g_source_remove(m_source);
-    }
-    GtkPageSetupAnswer(const GtkPageSetupAnswer&) = delete;
-    GtkPageSetupAnswer& operator=(const GtkPageSetupAnswer&) = delete;
-
-    bool Pressed() const { return m_pressed; }
-
-private:
-    static gboolean Tick(gpointer self)
-    {
-        auto answer = static_cast<GtkPageSetupAnswer*>(self);
-        if (answer->Step())
-            return G_SOURCE_CONTINUE;
-        answer->m_source = 0;
-        return G_SOURCE_REMOVE;
-    }
-
-    bool Step()
-    {
-        GtkPageSetupUnixDialog* dialog = nullptr;
-        GList* windows = gtk_window_list_toplevels();
-        for (GList* w = windows; w; w = w->next)
-            if (GTK_IS_PAGE_SETUP_UNIX_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
-                dialog = GTK_PAGE_SETUP_UNIX_DIALOG(w->data);
-        g_list_free(windows);
-        if (std::chrono::steady_clock::now() > m_deadline) {
-            if (dialog)
-                gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
-            return false;
-        }
-        if (!dialog)
-            return true;
-        // The page setup the dialog shows; it stays the dialog's.
-        GtkPageSetup* shown = gtk_page_setup_unix_dialog_get_page_setup(dialog);
-        if (m_paper == gtk_paper_size_get_name(gtk_page_setup_get_paper_size(shown))
-            && gtk_page_setup_get_orientation(shown) == m_orientation) {
-            m_pressed = true;
-            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
-            return false;
-        }
-        GtkPageSetup* setup = gtk_page_setup_copy(shown);
-        GtkPaperSize* paper = gtk_paper_size_new(m_paper.c_str());
-        gtk_page_setup_set_paper_size(setup, paper);
-        gtk_paper_size_free(paper);
-        gtk_page_setup_set_orientation(setup, m_orientation);
-        gtk_page_setup_unix_dialog_set_page_setup(dialog, setup);
-        g_object_unref(setup);
-        return true;
-    }
-
-    std::string m_paper;
-    GtkPageOrientation m_orientation;
-    std::chrono::steady_clock::time_point m_deadline;
-    guint m_source = 0;
-    bool m_pressed = false;
-};
-
-// Like wxTEST_DIALOG, except that the toolkit's print and page setup dialogs
-// really run, to be answered through GTK. Any other dialog that is not
-// expected fails the test and is cancelled rather than shown.
-class RealPrintDialogHook : public wxTestingModalHook {
-public:
-    using wxTestingModalHook::wxTestingModalHook;
-
-protected:
-    int Enter(wxDialog* dlg) override
-    {
-        if (dynamic_cast<wxPrintDialogBase*>(dlg) || dynamic_cast<wxPageSetupDialogBase*>(dlg))
-            return wxID_NONE;
-        const int answer = wxTestingModalHook::Enter(dlg);
-        return answer == wxID_NONE ? wxID_CANCEL : answer;
-    }
-};
-
 // Standard output of a shell command.
 std::string CommandOutput(const std::string& command)
 {
@@ -815,10 +565,10 @@ protected:
                const wxModalExpectation* box = nullptr, const std::function<void()>& start = {},
                const char* pages = nullptr, int copies = 1, bool reverse = false)
     {
-        RealPrintDialogHook hook(__FILE__, __LINE__, __func__);
+        vt::RealPrintDialogHook hook(__FILE__, __LINE__, __func__);
         if (box)
             hook.AddExpectation(*box);
-        GtkPrintAnswer answer(pdf, orientation, paper);
+        vt::GtkPrintAnswer answer(pdf, orientation, paper);
         if (pages)
             answer.ChoosePages(pages, copies, reverse);
         if (start)
@@ -829,6 +579,17 @@ protected:
         vt::PumpUntil([&] { return answer.Pressed() || !answer.Failure().empty(); }, 70000);
         EXPECT_EQ(answer.Failure(), "");
         EXPECT_TRUE(answer.Pressed()) << "the print dialog was not answered";
+        hook.CheckUnmetExpectations();
+        return answer.Pressed();
+    }
+
+    // Chooses a paper (a GTK paper name) and an orientation with File > Page
+    // Setup; false when its dialog was not answered.
+    bool PageSetup(const char* paper, GtkPageOrientation orientation)
+    {
+        vt::RealPrintDialogHook hook(__FILE__, __LINE__, __func__);
+        vt::GtkPageSetupAnswer answer(paper, orientation);
+        vt::SendMenu(win, wxID_PRINT_SETUP);
         hook.CheckUnmetExpectations();
         return answer.Pressed();
     }
@@ -1018,9 +779,9 @@ TEST_F(PrintToPdfTest, PrintWithoutPagesShowsTheErrorBox)
 
         vt::SeenBox box;
         const vt::ExpectBox expectBox(&box);
-        RealPrintDialogHook hook(__FILE__, __LINE__, __func__);
+        vt::RealPrintDialogHook hook(__FILE__, __LINE__, __func__);
         hook.AddExpectation(expectBox);
-        GtkPrintAnswer answer(pdf, std::nullopt);
+        vt::GtkPrintAnswer answer(pdf, std::nullopt);
         if (c.fromPreview) {
             wxPreviewFrame* frame = OpenPreview();
             ASSERT_NE(frame, nullptr);
@@ -1109,13 +870,8 @@ TEST_F(PrintToPdfTest, PageSetupChoosesThePaperOfTheNextPrint)
 {
     const int lines = 180;
     win->GetEditor()->SetText(MarkedText(lines));
-    {
-        RealPrintDialogHook hook(__FILE__, __LINE__, __func__);
-        GtkPageSetupAnswer answer(GTK_PAPER_NAME_A5, GTK_PAGE_ORIENTATION_LANDSCAPE);
-        vt::SendMenu(win, wxID_PRINT_SETUP);
-        EXPECT_TRUE(answer.Pressed()) << "the page setup dialog was not answered";
-        hook.CheckUnmetExpectations();
-    }
+    EXPECT_TRUE(PageSetup(GTK_PAPER_NAME_A5, GTK_PAGE_ORIENTATION_LANDSCAPE))
+        << "the page setup dialog was not answered";
     // Both records take the dialog's choice.
     EXPECT_EQ(g_pageSetupData->GetPrintData().GetPaperId(), wxPAPER_A5);
     EXPECT_EQ(g_pageSetupData->GetPrintData().GetOrientation(), wxLANDSCAPE);
@@ -1155,13 +911,7 @@ TEST_F(PrintToPdfTest, PreviewShowsThePagesAsPrinted)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.paper
                                         << (c.orientation == GTK_PAGE_ORIENTATION_PORTRAIT ? " portrait" : " landscape"));
-        {
-            RealPrintDialogHook hook(__FILE__, __LINE__, __func__);
-            GtkPageSetupAnswer answer(c.paper, c.orientation);
-            vt::SendMenu(win, wxID_PRINT_SETUP);
-            ASSERT_TRUE(answer.Pressed()) << "the page setup dialog was not answered";
-            hook.CheckUnmetExpectations();
-        }
+        ASSERT_TRUE(PageSetup(c.paper, c.orientation)) << "the page setup dialog was not answered";
 
         // The preview's page count and the lines of its first two pages.
         wxPreviewFrame* frame = OpenPreview();

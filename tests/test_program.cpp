@@ -1,6 +1,6 @@
 // The built program itself, started on the test display with a prepared HOME,
 // driven with real input and ended through File "E&xit".
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>

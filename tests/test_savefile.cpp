@@ -1,6 +1,6 @@
 // Saving replaces a file only with its complete new content: a full disk,
 // links, modes, owners and folders that take no new file.
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 #include <wx/filename.h>
 #include <wx/frame.h>

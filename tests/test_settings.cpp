@@ -1,5 +1,5 @@
 // The settings registry against the real configuration file in the test HOME.
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 #include <wx/fileconf.h>
 #include <wx/log.h>

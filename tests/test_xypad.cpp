@@ -1,5 +1,5 @@
 // The two-axis pad under real mouse input, inside a controller tab.
-#include "tests/support.h"
+#include "tests/support/support.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
