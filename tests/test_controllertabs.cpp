@@ -398,9 +398,7 @@ TEST_F(RoutedTabTest, EveryNumberedControlSendsAndOneMoreIsDisabled)
             ASSERT_NE(control, nullptr);
             ASSERT_TRUE(control->IsEnabled());
             Reveal(control);
-            sim.MouseMove(vt::ScreenCentre(control));
-            Pump(50);
-            sim.MouseClick();
+            vt::Click(control);
             const auto got = rx.Receive();
             ASSERT_TRUE(got);
             EXPECT_EQ(ControlNumber(*got), kind.first - ID_OSCBUTTON + k);
@@ -486,11 +484,10 @@ TEST_F(RoutedTabTest, SlidersPastTheScreenScrollIntoViewAndSend)
         };
         // GTK shows its overlay scroll bars when the pointer comes near.
         for (int attempt = 0; attempt < 5 && !atEnd(); ++attempt) {
-            sim.MouseMove(end.at - wxPoint(30, 30));
-            Pump(50);
-            sim.MouseMove(end.at);
+            vt::MovePointer(sim, end.at - wxPoint(30, 30));
+            vt::MovePointer(sim, end.at);
             Pump(200);
-            sim.MouseClick();
+            vt::ClickAt(end.at);
             vt::PumpUntil(atEnd, 1000);
         }
         EXPECT_TRUE(atEnd());
@@ -499,9 +496,7 @@ TEST_F(RoutedTabTest, SlidersPastTheScreenScrollIntoViewAndSend)
 
     // A press on the slider's track moves its knob there, and the value goes out.
     const wxRect track = slider->GetScreenRect();
-    sim.MouseMove(track.x + track.width * 3 / 4, track.y + track.height / 2);
-    Pump(50);
-    sim.MouseClick();
+    vt::ClickAt(wxPoint(track.x + track.width * 3 / 4, track.y + track.height / 2));
     // The slider may repeat its position when the button is released.
     std::optional<std::string> got = rx.Receive(), last = got;
     ASSERT_TRUE(got);
@@ -538,8 +533,7 @@ TEST_F(RoutedTabTest, TheWheelScrollsTheTabAndMovesOnlyAChosenSlider)
     // slider under the pointer again and again as the tab scrolls.
     const wxPoint at = vt::ScreenCentre(sliders[0]);
     wxUIActionSimulator sim;
-    sim.MouseMove(at);
-    Pump(50);
+    EXPECT_TRUE(vt::MovePointer(sim, at));
     for (int notch = 0; notch < 10; ++notch) {
         const int y = panel->GetViewStart().y;
         TurnWheel(1);
@@ -558,9 +552,7 @@ TEST_F(RoutedTabTest, TheWheelScrollsTheTabAndMovesOnlyAChosenSlider)
         if (!under && room.Contains(slider->GetScreenRect()))
             under = slider;
     ASSERT_NE(under, nullptr);
-    sim.MouseMove(vt::ScreenCentre(under));
-    Pump(50);
-    sim.MouseClick();
+    vt::Click(under);
     ASSERT_TRUE(rx.Receive());
     // The slider may repeat its position when the button is released.
     while (rx.Receive(200)) {
@@ -589,9 +581,7 @@ TEST_F(ControllerTabTest, CloseOnTheSecondOfThreeTabsRemovesExactlyThatTab)
     ASSERT_NE(close, nullptr);
     ASSERT_TRUE(vt::PumpUntil([&] { return close->IsShownOnScreen(); }));
     wxUIActionSimulator sim;
-    sim.MouseMove(vt::ScreenCentre(close));
-    Pump(50);
-    sim.MouseClick();
+    vt::Click(close);
     ASSERT_TRUE(vt::PumpUntil([&] { return book->GetPageCount() == 3; }));
 
     EXPECT_EQ(book->GetPageText(0), wxT("edit"));

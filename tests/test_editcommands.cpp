@@ -623,11 +623,8 @@ protected:
     {
         const int x = ed->GetMarginWidth(0) + ed->GetMarginWidth(1) + ed->GetMarginWidth(2) / 2;
         const int y = ed->PointFromPosition(ed->PositionFromLine(line)).y + ed->TextHeight(line) / 2;
-        wxUIActionSimulator sim;
-        sim.MouseMove(ed->ClientToScreen(wxPoint(x, y)));
-        Pump(50);
         Seen clicks(ed, wxEVT_STC_MARGINCLICK);
-        sim.MouseClick();
+        vt::ClickAt(ed->ClientToScreen(wxPoint(x, y)));
         EXPECT_TRUE(vt::PumpUntil([&] { return clicks.count > 0; }));
     }
 };

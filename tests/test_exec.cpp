@@ -205,17 +205,9 @@ int FreeUdpPort()
     return probe.port();
 }
 
-// Clicks a window with the mouse; the callers wait for what the click does.
-void Click(wxUIActionSimulator& sim, wxWindow* w)
-{
-    EXPECT_TRUE(vt::MovePointer(sim, vt::ScreenCentre(w)));
-    sim.MouseClick();
-}
-
 void Drag(wxUIActionSimulator& sim, wxWindow* w, wxPoint from, wxPoint to)
 {
-    sim.MouseMove(w->ClientToScreen(from));
-    Pump(50);
+    EXPECT_TRUE(vt::MovePointer(sim, w->ClientToScreen(from)));
     sim.MouseDown();
     Pump(50);
     for (int step = 1; step <= 10; ++step) {
@@ -242,7 +234,7 @@ TEST_F(ExecChuckTest, ChuckReceivesTheValuesOfItsControllerTab)
     win->GetFileField()->SetValue(wxString::FromUTF8(field));
 
     wxUIActionSimulator sim;
-    Click(sim, win->FindWindow(ID_EXECCHUCK));
+    vt::Click(win->FindWindow(ID_EXECCHUCK));
     ASSERT_TRUE(vt::PumpUntil([&] { return vt::ReadFile(log).find("ready") != std::string::npos; }, 10000))
         << vt::ReadFile(log);
     EXPECT_EQ(Arguments(), std::vector<std::string> { field });
@@ -263,11 +255,11 @@ TEST_F(ExecChuckTest, ChuckReceivesTheValuesOfItsControllerTab)
         return vt::PumpUntil([&] { return ReceivedValues(log).size() >= n; }, 3000);
     };
 
-    Click(sim, button);
+    vt::Click(button);
     ASSERT_TRUE(waitFor(1)) << vt::ReadFile(log);
-    Click(sim, toggle);
+    vt::Click(toggle);
     ASSERT_TRUE(waitFor(2)) << vt::ReadFile(log);
-    Click(sim, toggle);
+    vt::Click(toggle);
     ASSERT_TRUE(waitFor(3)) << vt::ReadFile(log);
     std::vector<Received> got = ReceivedValues(log);
     EXPECT_EQ(got[0].number, 0);

@@ -353,9 +353,7 @@ TEST_F(MainWindowTest, ExecButtonClickAndEnterReachTheFrame)
     wxButton* button = wxDynamicCast(win->FindWindow(ID_EXECCHUCK), wxButton);
     ASSERT_NE(button, nullptr);
     wxUIActionSimulator sim;
-    sim.MouseMove(vt::ScreenCentre(button));
-    Pump(50);
-    sim.MouseClick();
+    vt::Click(button);
     EXPECT_TRUE(vt::PumpUntil([&] { return book->GetPageCount() == 2; }));
 
     book->SetSelection(0);
@@ -438,9 +436,7 @@ TEST_F(KeysTest, KeysChangeOnlyTheTextInView)
         book->SetSelection(r.page);
         wxWindow* clicked = r.tabFromField ? field : r.target;
         Reach(clicked);
-        sim.MouseMove(clicked == book ? TabLabel(book, 0) : vt::ScreenCentre(clicked));
-        Pump(50);
-        sim.MouseClick();
+        vt::ClickAt(clicked == book ? TabLabel(book, 0) : vt::ScreenCentre(clicked));
         if (r.tabFromField) {
             ASSERT_TRUE(vt::PumpUntil([&] { return wxWindow::FindFocus() == field; }));
             vt::TypeKey(sim, keysUp, WXK_TAB);
@@ -479,9 +475,7 @@ TEST_F(KeysTest, KeysChangeOnlyTheTextInView)
 
     // Edit > Paste chosen in the menu pastes into the field that has the
     // focus, over its selection.
-    sim.MouseMove(vt::ScreenCentre(field));
-    Pump(50);
-    sim.MouseClick();
+    vt::Click(field);
     ASSERT_TRUE(vt::PumpUntil([&] { return wxWindow::FindFocus() == field; }));
     field->SelectAll();
     SetClipboardText(wxT("menu"));
@@ -493,9 +487,7 @@ TEST_F(KeysTest, KeysChangeOnlyTheTextInView)
     // The menu offered none of the editor's own commands for the field; they
     // and their keys are back as soon as the editor has the focus.
     EXPECT_FALSE(bar->IsEnabled(ID_SELECTLINE));
-    sim.MouseMove(vt::ScreenCentre(ed));
-    Pump(50);
-    sim.MouseClick();
+    vt::Click(ed);
     ASSERT_TRUE(vt::PumpUntil([&] { return wxWindow::FindFocus() == ed; }));
     EXPECT_TRUE(bar->IsEnabled(ID_SELECTLINE));
     ed->GotoPos(0);
@@ -515,9 +507,7 @@ TEST_F(KeysTest, KeysChangeOnlyTheTextInView)
     book->SetSelection(1);
     wxWindow* close = tab->FindWindow(ID_CLOSECONTROL);
     Reach(close);
-    sim.MouseMove(vt::ScreenCentre(close));
-    Pump(50);
-    sim.MouseClick();
+    vt::Click(close);
     ASSERT_TRUE(vt::PumpUntil([&] { return book->GetPageCount() == 1; }));
     for (int id : editorItems)
         EXPECT_TRUE(bar->IsEnabled(id)) << id;
@@ -533,7 +523,7 @@ TEST_F(MainWindowTest, DisabledItemsShortcutsDoNothing)
 {
     CommandSpy spy(win);
     win->GetFileField()->SetFocus();
-    Pump(50);
+    vt::PumpUntil([&] { return wxWindow::FindFocus() == win->GetFileField(); });
     wxUIActionSimulator sim;
     sim.Char('f', wxMOD_CONTROL);
     sim.Char(WXK_F3);

@@ -198,13 +198,8 @@ TEST_F(OscOutputTest, ButtonClickSendsOneValuePerClick)
 {
     wxButton* button = new wxButton(panel, 15000, wxT("go"), wxPoint(10, 10));
     Pump(100);
-    wxUIActionSimulator sim;
-    sim.MouseMove(vt::ScreenCentre(button));
-    Pump(50);
     for (int click = 0; click < 2; ++click) {
-        sim.MouseDown();
-        Pump(50);
-        sim.MouseUp();
+        vt::Click(button);
         auto got = rx.Receive();
         ASSERT_TRUE(got) << "click " << click;
         EXPECT_EQ(Hex(*got), Hex(kHead + Bytes({ 0, 0, 0, 0, 0x3f, 0x80, 0, 0, 0, 0, 0, 0 })));
@@ -235,8 +230,7 @@ TEST_F(OscOutputTest, PadPressSendsItsFractions)
     ASSERT_TRUE(vt::PumpUntil([&] { return gtk_widget_get_mapped(pad->GetHandle()); }));
     ASSERT_EQ(pad->GetClientSize(), wxSize(200, 200));
     wxUIActionSimulator sim;
-    sim.MouseMove(pad->ClientToScreen(wxPoint(100, 100)));
-    Pump(50);
+    EXPECT_TRUE(vt::MovePointer(sim, pad->ClientToScreen(wxPoint(100, 100))));
     sim.MouseDown();
     auto got = rx.Receive();
     sim.MouseUp();

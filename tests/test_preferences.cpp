@@ -140,15 +140,9 @@ protected:
         EXPECT_TRUE(done) << "the preferences dialog was not shown modally";
     }
 
-    static void Click(wxWindow* w)
-    {
-        wxUIActionSimulator sim;
-        EXPECT_TRUE(vt::MovePointer(sim, vt::ScreenCentre(w)));
-        sim.MouseClick();
-    }
     static void ClickButton(PreferencesDialog* dlg, int id)
     {
-        Click(dlg->FindWindow(id));
+        vt::Click(dlg->FindWindow(id));
         PumpUntil([&] { return !dlg->IsModal(); }, 3000);
     }
 
@@ -161,29 +155,15 @@ protected:
         ASSERT_NE(prop, nullptr);
         const wxRect row = pg->GetPropertyRect(prop, prop);
         const wxPoint cell(pg->GetSplitterPosition() + 20, row.y + row.height / 2);
-        wxUIActionSimulator sim;
-        sim.MouseMove(pg->ClientToScreen(pg->CalcScrolledPosition(cell)));
-        Pump(50);
-        sim.MouseClick();
+        vt::ClickAt(pg->ClientToScreen(pg->CalcScrolledPosition(cell)));
         ASSERT_TRUE(PumpUntil([&] { return pg->GetSelection() == prop && pg->GetEditorControl(); }, 3000));
         Pump(100);
         // Every key typed is handled once it is released.
-        struct KeysUp : wxEventFilter {
-            KeysUp() { wxEvtHandler::AddFilter(this); }
-            ~KeysUp() override { wxEvtHandler::RemoveFilter(this); }
-            int FilterEvent(wxEvent& e) override
-            {
-                if (e.GetEventType() == wxEVT_KEY_UP) {
-                    const int key = static_cast<wxKeyEvent&>(e).GetKeyCode();
-                    count += key != WXK_CONTROL && key != WXK_SHIFT && key != WXK_ALT;
-                }
-                return Event_Skip;
-            }
-            int count = 0;
-        } keysUp;
+        vt::KeyReleases keysUp;
+        wxUIActionSimulator sim;
         sim.Char('a', wxMOD_CONTROL);
         sim.Text(text.utf8_str().data());
-        ASSERT_TRUE(PumpUntil([&] { return keysUp.count >= 1 + int(text.length()); }, 3000)) << keysUp.count;
+        ASSERT_TRUE(PumpUntil([&] { return keysUp.keys >= 1 + int(text.length()); }, 3000)) << keysUp.keys;
         ASSERT_NE(pg->GetEditorControl(), nullptr);
     }
 
@@ -538,7 +518,7 @@ TEST_F(PreferencesTest, OkRefusesAPortTheRowCannotTake)
                 return;
             }
             vt::SeenBox seen;
-            wxTEST_DIALOG((Click(dlg->FindWindow(wxID_OK)),
+            wxTEST_DIALOG((vt::Click(dlg->FindWindow(wxID_OK)),
                            PumpUntil([&] { return !seen.message.empty(); })),
                           vt::ExpectBox(&seen));
             EXPECT_EQ(seen.message, "You have entered invalid value. Press ESC to cancel editing.");
@@ -548,7 +528,7 @@ TEST_F(PreferencesTest, OkRefusesAPortTheRowCannotTake)
             VT_NO_DIALOG({
                 wxUIActionSimulator sim;
                 if (way == "Cancel") {
-                    Click(dlg->FindWindow(wxID_CANCEL));
+                    vt::Click(dlg->FindWindow(wxID_CANCEL));
                 } else if (way == "Escape") {
                     // The first drops the refused edit, the second the dialog.
                     sim.Char(WXK_ESCAPE);
@@ -695,7 +675,7 @@ TEST_F(PreferencesTest, EscapeWhileTypingDropsOnlyThatEdit)
             TypeIntoRow(grid, typed, r.typedValue);
             if (r.refused) {
                 vt::SeenBox seen;
-                wxTEST_DIALOG((Click(dlg->FindWindow(wxID_OK)),
+                wxTEST_DIALOG((vt::Click(dlg->FindWindow(wxID_OK)),
                                PumpUntil([&] { return !seen.message.empty(); })),
                               vt::ExpectBox(&seen));
             }

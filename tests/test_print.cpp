@@ -380,14 +380,6 @@ wxWindow* PreviewControl(wxPreviewFrame* frame, int id)
     return frame->GetControlBar() ? frame->GetControlBar()->FindWindow(id) : nullptr;
 }
 
-// Clicks a window with the mouse; the click is handled by the next events.
-void Click(wxWindow* w)
-{
-    wxUIActionSimulator sim;
-    EXPECT_TRUE(vt::MovePointer(sim, vt::ScreenCentre(w)));
-    sim.MouseClick();
-}
-
 class PrintCommandTest : public vt::WindowTest {
 protected:
     void SetUp() override
@@ -727,9 +719,9 @@ TEST_F(PrintToPdfTest, PagesAreCountedOncePerPrint)
     ASSERT_TRUE(shown && printed);
 
     // Paging through the preview counts nothing again.
-    Click(PreviewControl(frame, wxID_PREVIEW_LAST));
+    vt::Click(PreviewControl(frame, wxID_PREVIEW_LAST));
     EXPECT_TRUE(vt::PumpUntil([&] { return preview->GetCurrentPage() == preview->GetMaxPage(); }));
-    Click(PreviewControl(frame, wxID_PREVIEW_FIRST));
+    vt::Click(PreviewControl(frame, wxID_PREVIEW_FIRST));
     EXPECT_TRUE(vt::PumpUntil([&] { return preview->GetCurrentPage() == 1; }));
     EXPECT_EQ(shown->PageCounts(), 1);
 
@@ -746,7 +738,7 @@ TEST_F(PrintToPdfTest, PagesAreCountedOncePerPrint)
     for (const auto& run : runs) {
         std::filesystem::remove(pdf);
         ASSERT_TRUE(Print(run.orientation, nullptr, nullptr,
-                          [&] { Click(PreviewControl(frame, wxID_PREVIEW_PRINT)); }));
+                          [&] { vt::Click(PreviewControl(frame, wxID_PREVIEW_PRINT)); }));
         std::map<int, int> markers;
         pages.push_back(PdfPages(run.pagePoints, &markers));
         ExpectEachLineOnce(markers, lines);
@@ -789,9 +781,9 @@ TEST_F(PrintToPdfTest, PrintWithoutPagesShowsTheErrorBox)
             ASSERT_NE(field, nullptr);
             // A user types a page beyond the last and goes to the print button.
             // The display hands the input on in the order it was given.
-            Click(field);
+            vt::Click(field);
             wxUIActionSimulator().Text("5");
-            Click(PreviewControl(frame, wxID_PREVIEW_PRINT));
+            vt::Click(PreviewControl(frame, wxID_PREVIEW_PRINT));
             EXPECT_TRUE(vt::PumpUntil([&] { return !box.caption.empty(); }, 30000));
             EXPECT_EQ(field->GetValue(), wxT("0"));
             ClosePreview(frame);
@@ -819,7 +811,7 @@ TEST_F(PrintToPdfTest, ChosenPagesPrintAsInTheWholePrint)
     ASSERT_NE(frame, nullptr);
     auto* printout = dynamic_cast<EditPrint*>(frame->GetControlBar()->GetPrintPreview()->GetPrintoutForPrinting());
     ASSERT_NE(printout, nullptr);
-    const auto printButton = [&] { Click(PreviewControl(frame, wxID_PREVIEW_PRINT)); };
+    const auto printButton = [&] { vt::Click(PreviewControl(frame, wxID_PREVIEW_PRINT)); };
     ASSERT_TRUE(Print(GTK_PAGE_ORIENTATION_PORTRAIT, nullptr, nullptr, printButton));
     const std::vector<std::string> whole = PdfPageTexts();
     ASSERT_EQ(whole.size(), 6u);
@@ -922,7 +914,7 @@ TEST_F(PrintToPdfTest, PreviewShowsThePagesAsPrinted)
         ASSERT_TRUE(vt::PumpUntil([&] { return preview->GetMaxPage() > 2 && shown->DrawnTo() > 0; }));
         const int previewPages = preview->GetMaxPage();
         const std::pair<int, int> page1(lineAt(shown->DrawnFrom()), lineAt(shown->DrawnTo() - 1));
-        Click(PreviewControl(frame, wxID_PREVIEW_NEXT));
+        vt::Click(PreviewControl(frame, wxID_PREVIEW_NEXT));
         ASSERT_TRUE(vt::PumpUntil([&] { return preview->GetCurrentPage() == 2 && shown->DrawnFrom() > 0; }));
         const std::pair<int, int> page2(lineAt(shown->DrawnFrom()), lineAt(shown->DrawnTo() - 1));
         ClosePreview(frame);

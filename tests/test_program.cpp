@@ -208,8 +208,7 @@ TEST_F(ProgramTest, StartsWithStoredSettingsAndWritesThemAtExit)
     // is selected and copied with the keys, then read from the clipboard.
     wxUIActionSimulator sim;
     auto CopyFrom = [&](const wxPoint& at, const wxString& want) {
-        EXPECT_TRUE(vt::MovePointer(sim, window.GetPosition() + at));
-        sim.MouseClick();
+        vt::ClickAt(window.GetPosition() + at);
         Pump(200);
         sim.Char('a', wxMOD_CONTROL);
         Pump(100);
@@ -229,9 +228,7 @@ TEST_F(ProgramTest, StartsWithStoredSettingsAndWritesThemAtExit)
 
     // A new name in the field and Enter ("exec chuck") change a setting, which
     // only the save at exit can bring into the file.
-    sim.MouseMove(window.GetPosition() + fieldOffset);
-    Pump(100);
-    sim.MouseClick();
+    vt::ClickAt(window.GetPosition() + fieldOffset);
     Pump(200);
     sim.Char('a', wxMOD_CONTROL);
     sim.Text("second.ck");
@@ -288,8 +285,7 @@ TEST_F(ProgramTest, UnusablePerUserFileStillEndsCleanly)
             wxRect box;
             ASSERT_TRUE(PumpUntil([&] { return FindProgramWindow(box, "Vardle Error"); }, 10000));
             wxUIActionSimulator sim;
-            sim.MouseMove(box.GetPosition() + wxPoint(box.width / 2, box.height / 2));
-            Pump(200);
+            EXPECT_TRUE(vt::MovePointer(sim, box.GetPosition() + wxPoint(box.width / 2, box.height / 2)));
             sim.Char(WXK_RETURN);
             ASSERT_TRUE(PumpUntil([&] { return !FindProgramWindow(box, "Vardle Error"); }, 10000));
         };

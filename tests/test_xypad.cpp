@@ -99,34 +99,25 @@ protected:
         other->PushEventHandler(&otherMotions);
         pad->Refresh();
         ASSERT_TRUE(vt::PumpUntil([&] { return pad->IsShownOnScreen() && motions.paints > 0; }));
-        PointerAt(pad->ClientToScreen(wxPoint(-20, -20)));
+        ASSERT_TRUE(vt::MovePointer(sim, pad->ClientToScreen(wxPoint(-20, -20))));
     }
     void TearDown() override
     {
         // Leave the pointer away from where the next window appears.
-        PointerAt(wxPoint(1000, 900));
+        ASSERT_TRUE(vt::MovePointer(sim, wxPoint(1000, 900)));
         other->PopEventHandler();
         pad->PopEventHandler();
         win->PopEventHandler();
         vt::WindowTest::TearDown();
     }
 
-    // Moves the pointer and waits until the display has it there (or at the
-    // edge of the screen, which holds it in).
-    void PointerAt(const wxPoint& screen)
-    {
-        sim.MouseMove(screen);
-        const wxSize size = wxGetDisplaySize();
-        const wxPoint held(std::clamp(screen.x, 0, size.x - 1), std::clamp(screen.y, 0, size.y - 1));
-        ASSERT_TRUE(vt::PumpUntil([&] { return wxGetMousePosition() == held; }));
-    }
     MotionSpy& SpyOf(XYPadControl* p) { return p == pad ? motions : otherMotions; }
 
     // Moves the pointer over `p`; a point inside, or any point while `p` is
     // pressed and so holds the pointer, waits for the pad to see it.
     void MoveTo(XYPadControl* p, int x, int y)
     {
-        PointerAt(p->ClientToScreen(wxPoint(x, y)));
+        ASSERT_TRUE(vt::MovePointer(sim, p->ClientToScreen(wxPoint(x, y))));
         if (held == p || wxRect(p->GetClientSize()).Contains(x, y)) {
             MotionSpy& s = SpyOf(p);
             ASSERT_TRUE(vt::PumpUntil([&] { return s.last == wxPoint(x, y); })) << x << "," << y;

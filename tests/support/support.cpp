@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -123,7 +124,11 @@ KeyReleases::~KeyReleases()
 
 int KeyReleases::FilterEvent(wxEvent& e)
 {
-    count += e.GetEventType() == wxEVT_KEY_UP;
+    if (e.GetEventType() == wxEVT_KEY_UP) {
+        const int key = static_cast<wxKeyEvent&>(e).GetKeyCode();
+        ++count;
+        keys += key != WXK_CONTROL && key != WXK_SHIFT && key != WXK_ALT;
+    }
     return Event_Skip;
 }
 
@@ -255,7 +260,22 @@ ScopedEnv::~ScopedEnv()
 bool MovePointer(wxUIActionSimulator& sim, const wxPoint& screen, int timeoutMs)
 {
     sim.MouseMove(screen);
-    return PumpUntil([&] { return wxGetMousePosition() == screen; }, timeoutMs);
+    const wxSize size = wxGetDisplaySize();
+    const wxPoint held(std::clamp(screen.x, 0, size.x - 1), std::clamp(screen.y, 0, size.y - 1));
+    return PumpUntil([&] { return wxGetMousePosition() == held; }, timeoutMs);
+}
+
+void ClickAt(const wxPoint& screen)
+{
+    wxUIActionSimulator sim;
+    if (!MovePointer(sim, screen))
+        ADD_FAILURE() << "the pointer did not get to " << screen.x << "," << screen.y;
+    sim.MouseClick();
+}
+
+void Click(wxWindow* w)
+{
+    ClickAt(ScreenCentre(w));
 }
 
 std::string WriteFile(const std::string& path, const std::string& content)

@@ -76,6 +76,7 @@ struct KeyReleases : wxEventFilter {
     ~KeyReleases() override;
     int FilterEvent(wxEvent& e) override;
     int count = 0;
+    int keys = 0;  // those of keys other than Shift, Ctrl and Alt
 };
 
 // Types `code` with `modifiers` through `sim` and waits until the key and
@@ -233,9 +234,17 @@ private:
     std::optional<std::string> m_old;
 };
 
-// Moves the pointer to `screen` and waits until the display has it there,
-// so that a click or a key after it goes where it was aimed.
+// Moves the pointer to `screen` and waits until the display has it there
+// (or at the edge of the screen, which holds it in), so that a click or a
+// key after it goes where it was aimed.
 bool MovePointer(wxUIActionSimulator& sim, const wxPoint& screen, int timeoutMs = 2000);
+
+// Clicks at `screen` once the pointer is there; a pointer that does not get
+// there fails the test. The callers wait for what the click does.
+void ClickAt(const wxPoint& screen);
+
+// Clicks the centre of `w` so.
+void Click(wxWindow* w);
 
 // Writes `content` to `path`; returns the path.
 std::string WriteFile(const std::string& path, const std::string& content);
