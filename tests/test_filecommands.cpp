@@ -33,71 +33,18 @@ using vt::Pump;
 
 namespace {
 
-// A message box with its texts and style checked.
-class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
-public:
-    ExpectMessage(const wxString& message, const wxString& caption, long style, int answer)
-        : m_message(message), m_caption(caption), m_style(style), m_answer(answer)
-    {
-    }
-
-protected:
-    int OnInvoked(wxMessageDialog* dlg) const override
-    {
-        EXPECT_EQ(dlg->GetMessage(), m_message);
-        EXPECT_EQ(dlg->GetCaption(), m_caption);
-        EXPECT_EQ(dlg->GetMessageDialogStyle() & m_style, m_style);
-        return m_answer;
-    }
-
-private:
-    wxString m_message, m_caption;
-    long m_style;
-    int m_answer;
-};
-
-// A file dialog with its texts and style checked; answers with `path`.
-class ExpectFile : public wxExpectModalBase<wxFileDialog, ExpectFile> {
-public:
-    ExpectFile(const wxString& message, long style, const wxString& path, int answer = wxID_OK)
-        : m_message(message), m_style(style), m_path(path), m_answer(answer)
-    {
-    }
-
-protected:
-    int OnInvoked(wxFileDialog* dlg) const override
-    {
-        EXPECT_EQ(dlg->GetMessage(), m_message);
-        EXPECT_EQ(dlg->GetWildcard(), wxT("Any file (*)|*"));
-        EXPECT_EQ(dlg->GetWindowStyle() & (m_style | wxFD_MULTIPLE), m_style);
-        if (m_answer == wxID_OK) {
-            dlg->SetPath(m_path);
-            // The native chooser takes the path over asynchronously.
-            EXPECT_TRUE(vt::PumpUntil([&] { return dlg->GetPath() == m_path; }, 3000))
-                << "dialog path " << dlg->GetPath().utf8_str().data();
-        }
-        return m_answer;
-    }
-
-private:
-    wxString m_message;
-    long m_style;
-    wxString m_path;
-    int m_answer;
-};
-
 const long kOpenStyle = wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_CHANGE_DIR;
 const long kSaveStyle = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
 
-ExpectMessage AskSave(int answer)
+vt::ExpectBox AskSave(int answer)
 {
-    return ExpectMessage(wxT("Text is not saved, save before closing?"), wxT("Close"),
+    return vt::ExpectBox(wxT("Text is not saved, save before closing?"), wxT("Close"),
                          wxYES_NO | wxICON_QUESTION, answer);
 }
 
-ExpectMessage CloseAbort()
+vt::ExpectBox CloseAbort()
 {
-    return ExpectMessage(wxT("Text could not be saved!"), wxT("Close abort"),
+    return vt::ExpectBox(wxT("Text could not be saved!"), wxT("Close abort"),
                          wxOK | wxICON_EXCLAMATION, wxID_OK);
 }
 
@@ -269,7 +216,7 @@ TEST_F(FileCommandsTest, OpenReplacesUnsavedTextAndShowsTheFullPath)
 
     // Cancelled: nothing changes.
     wxTEST_DIALOG(vt::SendMenu(win, wxID_OPEN),
-                  ExpectFile(wxT("Open file"), kOpenStyle, wxEmptyString, wxID_CANCEL));
+                  vt::ExpectFile(wxT("Open file"), kOpenStyle, wxEmptyString, wxID_CANCEL));
     EXPECT_EQ(ed->GetText(), wxT("unsaved"));
     EXPECT_EQ(ed->GetFilename(), wxEmptyString);
     EXPECT_EQ(field->GetValue(), wxT("old.ck"));
@@ -277,7 +224,7 @@ TEST_F(FileCommandsTest, OpenReplacesUnsavedTextAndShowsTheFullPath)
     // Confirmed: no question about the unsaved text, and the field gets the
     // full path.
     wxTEST_DIALOG(vt::SendMenu(win, wxID_OPEN),
-                  ExpectFile(wxT("Open file"), kOpenStyle, wxString(dir + "/a.ck")));
+                  vt::ExpectFile(wxT("Open file"), kOpenStyle, wxString(dir + "/a.ck")));
     EXPECT_EQ(ed->GetText(), wxT("SinOsc s => dac;\n"));
     EXPECT_EQ(ed->GetFilename(), wxString(dir + "/a.ck"));
     EXPECT_EQ(field->GetValue(), wxString(dir + "/a.ck"));
@@ -296,7 +243,7 @@ TEST_F(FileCommandsTest, ANameWithADollarSignOpensThatFile)
     const std::string other = vt::WriteFile(dir + "/riffC.UTF-8.ck", "// other\n");
 
     wxTEST_DIALOG(vt::SendMenu(win, wxID_OPEN),
-                  ExpectFile(wxT("Open file"), kOpenStyle, wxString::FromUTF8(chosen)));
+                  vt::ExpectFile(wxT("Open file"), kOpenStyle, wxString::FromUTF8(chosen)));
     EXPECT_EQ(ed->GetText(), wxT("// chosen\n"));
     EXPECT_EQ(ed->GetFilename(), wxString::FromUTF8(chosen));
     EXPECT_EQ(field->GetValue(), wxString::FromUTF8(chosen));
@@ -388,7 +335,7 @@ TEST_F(FileCommandsTest, AFailedOpenChangesNothing)
                 ASSERT_TRUE(asUser->active());
             }
             ASSERT_LT(open(locked.c_str(), O_RDONLY), 0) << "the file must be unreadable";
-            wxTEST_DIALOG(vt::SendMenu(win, wxID_OPEN), ExpectFile(wxT("Open file"), kOpenStyle, wxString(c.path)));
+            wxTEST_DIALOG(vt::SendMenu(win, wxID_OPEN), vt::ExpectFile(wxT("Open file"), kOpenStyle, wxString(c.path)));
         }
         EXPECT_NE(log.text.find(c.path), std::string::npos) << log.text;
         EXPECT_NE(log.text.find(c.said), std::string::npos) << log.text;
@@ -522,7 +469,7 @@ TEST_F(FileCommandsTest, SaveWithoutANameAsksForOneAndKeepsIt)
             ed->SetText(wxT("fresh"));
             field->SetValue(wxT("field"));
             std::optional<bool> result;
-            const ExpectFile answer(wxT("Save file"), kSaveStyle, a.path,
+            const vt::ExpectFile answer(wxT("Save file"), kSaveStyle, a.path,
                                     a.path.empty() ? wxID_CANCEL : wxID_OK);
             {
                 vt::LogCapture log;
@@ -578,7 +525,7 @@ TEST_F(FileCommandsTest, SaveAsThenSaveWritesTheNewFile)
             EXPECT_TRUE(ed->SaveFile(wxString(copy)));
         else
             wxTEST_DIALOG(vt::SendMenu(win, wxID_SAVEAS),
-                          ExpectFile(wxT("Save file"), kSaveStyle, c.cancel ? wxString() : wxString(copy),
+                          vt::ExpectFile(wxT("Save file"), kSaveStyle, c.cancel ? wxString() : wxString(copy),
                                      c.cancel ? wxID_CANCEL : wxID_OK));
         if (c.readOnly)
             vt::SendMenu(win, ID_READONLY);
@@ -668,7 +615,7 @@ TEST_F(FileCommandsTest, CloseYesOnATextWithoutAName)
     field->SetValue(wxT("field"));
     ed->SetText(wxT("no name yet"));
     wxTEST_DIALOG(vt::SendMenu(win, wxID_CLOSE), AskSave(wxID_YES),
-                  ExpectFile(wxT("Save file"), kSaveStyle, wxEmptyString, wxID_CANCEL),
+                  vt::ExpectFile(wxT("Save file"), kSaveStyle, wxEmptyString, wxID_CANCEL),
                   CloseAbort());
     EXPECT_EQ(ed->GetText(), wxT("no name yet"));
     EXPECT_EQ(ed->GetFilename(), wxEmptyString);
@@ -677,7 +624,7 @@ TEST_F(FileCommandsTest, CloseYesOnATextWithoutAName)
 
     const std::string path = dir + "/closed.ck";
     wxTEST_DIALOG(vt::SendMenu(win, wxID_CLOSE), AskSave(wxID_YES),
-                  ExpectFile(wxT("Save file"), kSaveStyle, wxString(path)));
+                  vt::ExpectFile(wxT("Save file"), kSaveStyle, wxString(path)));
     EXPECT_EQ(vt::ReadFile(path), "no name yet");
     EXPECT_EQ(ed->GetText(), wxEmptyString);
     EXPECT_EQ(field->GetValue(), wxString(path));
@@ -718,7 +665,7 @@ TEST_F(FileCommandsTest, AFailedWriteLosesNothing)
     ed->SetFilename(wxString(dir + "/fine.ck"));
     field->SetValue(wxT("field"));
     wxTEST_DIALOG(vt::SendMenu(win, wxID_SAVEAS),
-                  ExpectFile(wxT("Save file"), kSaveStyle, wxT("/dev/full")));
+                  vt::ExpectFile(wxT("Save file"), kSaveStyle, wxT("/dev/full")));
     EXPECT_TRUE(ed->Modified());
     EXPECT_EQ(ed->GetFilename(), wxString(dir + "/fine.ck"));
     EXPECT_EQ(field->GetValue(), wxT("field"));

@@ -417,10 +417,10 @@ TEST_F(PrintCommandTest, PrintOfEmptyTextShowsTheErrorBox)
 
 namespace {
 
-// Cancels the print dialog after running `whileOpen`.
-class CancelPrintDialog : public wxExpectModalBase<wxPrintDialogBase, CancelPrintDialog> {
+// Answers the print dialog with Cancel after running `whileOpen`.
+class ExpectPrint : public wxExpectModalBase<wxPrintDialogBase, ExpectPrint> {
 public:
-    explicit CancelPrintDialog(std::function<void(wxPrintDialogBase*)> whileOpen)
+    explicit ExpectPrint(std::function<void(wxPrintDialogBase*)> whileOpen)
         : m_whileOpen(std::move(whileOpen)) {}
 
 protected:
@@ -443,7 +443,7 @@ TEST_F(PrintCommandTest, CancelledPrintShowsNoBox)
     // A cancel writes the dialog's unchanged data back over the record, so
     // a paper put into the record while the dialog is open does not stay.
     wxPaperSize inDialog = wxPAPER_NONE;
-    wxTEST_DIALOG(vt::SendMenu(win, wxID_PRINT), CancelPrintDialog([&](wxPrintDialogBase* dlg) {
+    wxTEST_DIALOG(vt::SendMenu(win, wxID_PRINT), ExpectPrint([&](wxPrintDialogBase* dlg) {
                       inDialog = dlg->GetPrintDialogData().GetPrintData().GetPaperId();
                       g_printData->SetPaperId(wxPAPER_A5);
                   }).Describe("print dialog"));

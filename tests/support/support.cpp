@@ -58,19 +58,32 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
 
 int ExpectFile::OnInvoked(wxFileDialog* dlg) const
 {
-    if (m_id == wxID_OK && !m_path.empty()) {
-        dlg->SetPath(m_path);
-        PumpUntil([&] { return !dlg->GetPath().empty(); }, 2000);
+    if (m_shown) {
+        EXPECT_EQ(dlg->GetMessage(), m_shown->message);
+        EXPECT_EQ(dlg->GetWildcard(), wxT("Any file (*)|*"));
+        EXPECT_EQ(dlg->GetWindowStyle() & (m_shown->style | wxFD_MULTIPLE), m_shown->style);
     }
-    return m_id;
+    if (m_answer == wxID_OK) {
+        dlg->SetPath(m_path);
+        EXPECT_TRUE(PumpUntil([&] { return dlg->GetPath() == m_path; }, 3000))
+            << "dialog path " << dlg->GetPath().utf8_str().data();
+    }
+    return m_answer;
 }
 
 int ExpectBox::OnInvoked(wxMessageDialog* dlg) const
 {
-    m_seen->message = dlg->GetMessage();
-    m_seen->caption = dlg->GetTitle();
-    m_seen->style = dlg->GetMessageDialogStyle();
-    m_seen->parent = dlg->GetParent();
+    if (m_seen) {
+        m_seen->message = dlg->GetMessage();
+        m_seen->caption = dlg->GetTitle();
+        m_seen->style = dlg->GetMessageDialogStyle();
+        m_seen->parent = dlg->GetParent();
+    }
+    if (m_wanted) {
+        EXPECT_EQ(dlg->GetMessage(), m_wanted->message);
+        EXPECT_EQ(dlg->GetCaption(), m_wanted->caption);
+        EXPECT_EQ(dlg->GetMessageDialogStyle() & m_wanted->style, m_wanted->style);
+    }
     return m_answer;
 }
 

@@ -50,18 +50,29 @@ protected:
     }
 };
 
-// Answers a file dialog with a path (or cancels it). GTK's file chooser
-// takes a path asynchronously, so the answer waits until the dialog has it.
+// Answers a file dialog with `answer`, and with `path` when that is wxID_OK.
+// Given the dialog's message and style, it checks them and that the dialog
+// offers any file first. GTK's file chooser takes a path asynchronously, so
+// the answer waits until the dialog has it.
 class ExpectFile : public wxExpectModalBase<wxFileDialog, ExpectFile> {
 public:
-    explicit ExpectFile(const wxString& path, int id = wxID_OK) : m_path(path), m_id(id) {}
+    explicit ExpectFile(const wxString& path, int answer = wxID_OK) : m_path(path), m_answer(answer) {}
+    ExpectFile(const wxString& message, long style, const wxString& path, int answer = wxID_OK)
+        : m_shown(Shown {message, style}), m_path(path), m_answer(answer)
+    {
+    }
 
 protected:
     int OnInvoked(wxFileDialog* dlg) const override;
 
 private:
+    struct Shown {
+        wxString message;
+        long style;
+    };
+    std::optional<Shown> m_shown;
     wxString m_path;
-    int m_id;
+    int m_answer;
 };
 
 // Lets the toolkit handle pending events for about `ms` milliseconds.
@@ -112,16 +123,22 @@ struct SeenBox {
     wxWindow* parent = nullptr;
 };
 
-// Answers a message box with `answer` and records it in `seen`.
+// Answers a message box with `answer`, and records it in `seen` or checks
+// its texts and that it has at least the flags of `style`.
 class ExpectBox : public wxExpectModalBase<wxMessageDialog, ExpectBox> {
 public:
     explicit ExpectBox(SeenBox* seen, int answer = wxID_OK) : m_seen(seen), m_answer(answer) {}
+    ExpectBox(const wxString& message, const wxString& caption, long style, int answer)
+        : m_wanted(SeenBox {message, caption, style}), m_answer(answer)
+    {
+    }
 
 protected:
     int OnInvoked(wxMessageDialog* dlg) const override;
 
 private:
-    SeenBox* m_seen;
+    SeenBox* m_seen = nullptr;
+    std::optional<SeenBox> m_wanted;
     int m_answer;
 };
 
