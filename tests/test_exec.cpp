@@ -87,10 +87,6 @@ class ExecChuckTest : public vt::WindowTest {
 protected:
     void SetUp() override
     {
-        savedPath = OSCWindow::chuck_path;
-        savedFile = OSCWindow::last_chuck_file;
-        savedHost = OSCWindow::osc_adress;
-        savedPort = OSCWindow::osc_port;
         vt::WindowTest::SetUp();
         dir = vt::TempDir();
         args = dir + "/args";
@@ -112,10 +108,6 @@ protected:
         wxUnsetEnv(wxT("VARDLE_CHUCK_PIDS"));
         wxUnsetEnv(wxT("VARDLE_CHUCK_LOG"));
         vt::WindowTest::TearDown();
-        OSCWindow::chuck_path = savedPath;
-        OSCWindow::last_chuck_file = savedFile;
-        OSCWindow::osc_adress = savedHost;
-        OSCWindow::osc_port = savedPort;
     }
 
     std::vector<long> StartedPids() const
@@ -152,8 +144,7 @@ protected:
     }
 
     std::string dir, args, pids, log;
-    wxString savedPath, savedFile, savedHost;
-    long savedPort = 0;
+    vt::SavedSettings saved;
 };
 
 }  // namespace

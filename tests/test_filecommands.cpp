@@ -236,9 +236,7 @@ TEST_F(FileCommandsTest, OpenReplacesUnsavedTextAndShowsTheFullPath)
 // its name would name with an environment variable put in.
 TEST_F(FileCommandsTest, ANameWithADollarSignOpensThatFile)
 {
-    const wxString langWas = wxGetenv(wxT("LANG"));
-    const bool hadLang = wxGetEnv(wxT("LANG"), nullptr);
-    wxSetEnv(wxT("LANG"), wxT("C.UTF-8"));
+    const vt::ScopedEnv lang("LANG", "C.UTF-8");
     const std::string chosen = vt::WriteFile(dir + "/riff$LANG.ck", "// chosen\n");
     const std::string other = vt::WriteFile(dir + "/riffC.UTF-8.ck", "// other\n");
 
@@ -252,17 +250,11 @@ TEST_F(FileCommandsTest, ANameWithADollarSignOpensThatFile)
     EXPECT_EQ(vt::ReadFile(chosen), "// chosen\n+");
     EXPECT_EQ(vt::ReadFile(other), "// other\n");
 
-    const wxString lastWas = OSCWindow::last_chuck_file;
-    OSCWindow::last_chuck_file = wxString::FromUTF8(chosen);
+    const vt::ScopedValue<wxString> last(OSCWindow::last_chuck_file, wxString::FromUTF8(chosen));
     OSCWindow* next = new OSCWindow();
     EXPECT_EQ(next->GetEditor()->GetFilename(), wxString::FromUTF8(chosen));
     EXPECT_EQ(next->GetEditor()->GetText(), wxT("// chosen\n+"));
     vt::DestroyWindow(next);
-    OSCWindow::last_chuck_file = lastWas;
-    if (hadLang)
-        wxSetEnv(wxT("LANG"), langWas);
-    else
-        wxUnsetEnv(wxT("LANG"));
 }
 
 // The toolkit's own dialog moves the working directory to the chosen file's

@@ -95,12 +95,6 @@ wxPoint TabLabel(wxNotebook* book, int page)
     return book->ClientToScreen(label.GetPosition() + label.GetSize() / 2);
 }
 
-// Sets a setting variable for one scope.
-struct LastFile {
-    explicit LastFile(const wxString& v) : old(OSCWindow::last_chuck_file) { OSCWindow::last_chuck_file = v; }
-    ~LastFile() { OSCWindow::last_chuck_file = old; }
-    wxString old;
-};
 
 }  // namespace
 
@@ -543,7 +537,7 @@ TEST(MainWindowStart, RelativeLastFileIsLoadedAbsoluteWhileTheFieldKeepsIt)
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(chdir(dir.c_str()), 0);
     {
-        LastFile set("sub/../rel.ck");
+        const vt::ScopedValue<wxString> set(OSCWindow::last_chuck_file, wxT("sub/../rel.ck"));
         OSCWindow* w = new OSCWindow();
         EXPECT_EQ(w->GetFileField()->GetValue(), "sub/../rel.ck");
         EXPECT_EQ(w->GetEditor()->GetFilename(), wxString(dir + "/rel.ck"));
@@ -580,7 +574,7 @@ TEST(MainWindowStart, BadLastFileStillOpensTheWindow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        LastFile set(c.path);
+        const vt::ScopedValue<wxString> set(OSCWindow::last_chuck_file, c.path);
         OSCWindow* w = new OSCWindow();
         w->Show(true);
         EXPECT_TRUE(w->IsShown());

@@ -93,10 +93,6 @@ protected:
     void SetUp() override
     {
         std::remove(UserFile().c_str());
-        adress = OSCWindow::osc_adress;
-        port = OSCWindow::osc_port;
-        path = OSCWindow::chuck_path;
-        file = OSCWindow::last_chuck_file;
         ASSERT_NE(Settings::settings, nullptr);
         Settings::init(nullptr);
         vt::WindowTest::SetUp();
@@ -106,10 +102,6 @@ protected:
         vt::WindowTest::TearDown();
         delete Settings::settings->config;
         Settings::settings->config = nullptr;
-        OSCWindow::osc_adress = adress;
-        OSCWindow::osc_port = port;
-        OSCWindow::chuck_path = path;
-        OSCWindow::last_chuck_file = file;
         std::remove(UserFile().c_str());
     }
 
@@ -167,8 +159,7 @@ protected:
         ASSERT_NE(pg->GetEditorControl(), nullptr);
     }
 
-    wxString adress, path, file;
-    long port = 0;
+    vt::SavedSettings saved;
 };
 
 }  // namespace

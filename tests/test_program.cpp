@@ -120,8 +120,7 @@ bool FindProgramWindow(wxRect& rect, const std::string& title = "Vardle")
 // of this process built from the same settings.
 wxPoint FieldOffset(const wxString& lastFile)
 {
-    wxString was = OSCWindow::last_chuck_file;
-    OSCWindow::last_chuck_file = lastFile;
+    const vt::ScopedValue<wxString> set(OSCWindow::last_chuck_file, lastFile);
     OSCWindow* win = new OSCWindow();
     win->Show(true);
     PumpUntil([&] { return win->GetFileField()->IsShownOnScreen() && win->GetFileField()->GetSize().x > 0; });
@@ -129,7 +128,6 @@ wxPoint FieldOffset(const wxString& lastFile)
     wxPoint offset = field.GetPosition() - win->GetScreenPosition() + wxPoint(20, field.height / 2);
     vt::DestroyWindow(win);
     Pump(200);
-    OSCWindow::last_chuck_file = was;
     return offset;
 }
 

@@ -169,19 +169,10 @@ void WindowTest::TearDown()
 
 void SendingWindowTest::SetUp()
 {
-    savedHost = OSCWindow::osc_adress;
-    savedPort = OSCWindow::osc_port;
     WindowTest::SetUp();
     ASSERT_TRUE(rx.bound());
     OSCWindow::osc_adress = wxT("127.0.0.1");
     OSCWindow::osc_port = rx.port();
-}
-
-void SendingWindowTest::TearDown()
-{
-    WindowTest::TearDown();
-    OSCWindow::osc_adress = savedHost;
-    OSCWindow::osc_port = savedPort;
 }
 
 void EditorTest::SetUp()
@@ -268,6 +259,20 @@ ScopedEnv::~ScopedEnv()
         setenv(m_name.c_str(), m_old->c_str(), 1);
     else
         unsetenv(m_name.c_str());
+}
+
+SavedSettings::SavedSettings()
+    : m_host(OSCWindow::osc_adress), m_path(OSCWindow::chuck_path), m_file(OSCWindow::last_chuck_file),
+      m_port(OSCWindow::osc_port)
+{
+}
+
+SavedSettings::~SavedSettings()
+{
+    OSCWindow::osc_adress = m_host;
+    OSCWindow::osc_port = m_port;
+    OSCWindow::chuck_path = m_path;
+    OSCWindow::last_chuck_file = m_file;
 }
 
 bool MovePointer(wxUIActionSimulator& sim, const wxPoint& screen, int timeoutMs)

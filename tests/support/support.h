@@ -164,17 +164,30 @@ private:
     bool bound_ = false;
 };
 
+// Keeps the main window's four settings, the OSC host and port, the
+// interpreter's path and the last file, and puts them back at the end of
+// its scope: also when an assertion ends the test early.
+class SavedSettings {
+public:
+    SavedSettings();
+    ~SavedSettings();
+    SavedSettings(const SavedSettings&) = delete;
+    SavedSettings& operator=(const SavedSettings&) = delete;
+
+private:
+    wxString m_host, m_path, m_file;
+    long m_port;
+};
+
 // The main window with its OSC values sent to a receiver of the test's own;
-// the host and port settings are put back afterwards.
+// the settings are put back afterwards.
 class SendingWindowTest : public WindowTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
     UdpReceiver rx;
 
 private:
-    wxString savedHost;
-    long savedPort = 0;
+    SavedSettings saved;
 };
 
 // A fresh empty folder under the test HOME, removed by the caller or at exit.
