@@ -73,14 +73,6 @@ public:
     }
 };
 
-void SetClipboardText(const wxString& text)
-{
-    if (wxTheClipboard->Open()) {
-        wxTheClipboard->SetData(new wxTextDataObject(text));
-        wxTheClipboard->Close();
-    }
-}
-
 class EditCommandsTest : public vt::WindowTest {
 protected:
     void SetUp() override
@@ -186,7 +178,7 @@ TEST_F(EditCommandsTest, GuardedCommandsDoNothingOnReadOnlyTextOrEmptySelection)
         SCOPED_TRACE(c.what);
         ed->SetReadOnly(false);
         ed->SetText(wxT("abc def"));
-        SetClipboardText(wxT("sentinel"));
+        vt::SetClipboardText(wxT("sentinel"));
         ed->SetSelection(c.selFrom, c.selTo);
         if (c.readOnly)
             vt::SendMenu(win, ID_READONLY);
@@ -427,7 +419,7 @@ TEST_F(EditCommandsTest, EveryMenuShortcutRunsItsMenuCommand)
         ed->EmptyUndoBuffer();
         ed->SetSavePoint();
         ed->SetSelection(4, 6);
-        SetClipboardText(wxT("clip"));
+        vt::SetClipboardText(wxT("clip"));
         if (ed->FindFocus() != ed)
             FocusEditor();
         spy.ids.clear();

@@ -190,12 +190,6 @@ std::vector<Received> ReceivedValues(const std::string& log)
     return out;
 }
 
-int FreeUdpPort()
-{
-    vt::UdpReceiver probe;  // closed again, so that the receiver can bind it
-    return probe.port();
-}
-
 void Drag(wxUIActionSimulator& sim, wxWindow* w, wxPoint from, wxPoint to)
 {
     EXPECT_TRUE(vt::MovePointer(sim, w->ClientToScreen(from)));
@@ -216,7 +210,7 @@ void Drag(wxUIActionSimulator& sim, wxWindow* w, wxPoint from, wxPoint to)
 // what the controls of its tab send it.
 TEST_F(ExecChuckTest, ChuckReceivesTheValuesOfItsControllerTab)
 {
-    const int port = FreeUdpPort();
+    const int port = vt::FreeUdpPort();
     OSCWindow::osc_adress = wxT("127.0.0.1");
     OSCWindow::osc_port = port;
     const std::string program = kFixtures + "/osc_receiver.ck";

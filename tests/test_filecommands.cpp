@@ -100,20 +100,6 @@ bool AcceptEnabled(wxDialog* dlg)
     return accept && gtk_widget_is_sensitive(accept);
 }
 
-// What the toolkit's log says while it is active.
-class LogText : public wxLog {
-public:
-    LogText() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~LogText() override { wxLog::SetActiveTarget(m_previous); }
-    std::string text;
-
-protected:
-    void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override { text += msg.utf8_string() + "\n"; }
-
-private:
-    wxLog* m_previous;
-};
-
 // The process acts as `user` for this scope: its effective ids decide, and
 // root's capabilities go with them. All threads switch, so that none that
 // the toolkit starts meanwhile stays behind as that user.
@@ -319,7 +305,7 @@ TEST_F(FileCommandsTest, AFailedOpenChangesNothing)
         field->SetValue(wxT("field"));
         const LanguageInfo* language = ed->GetLanguageInfo();
         ASSERT_STREQ(language->name, wxT("ChucK"));
-        LogText log;
+        vt::LogCapture log(wxLOG_Max);
         {
             std::optional<ActAs> asUser;
             if (root) {
@@ -329,8 +315,8 @@ TEST_F(FileCommandsTest, AFailedOpenChangesNothing)
             ASSERT_LT(open(locked.c_str(), O_RDONLY), 0) << "the file must be unreadable";
             wxTEST_DIALOG(vt::SendMenu(win, wxID_OPEN), vt::ExpectFile(wxT("Open file"), kOpenStyle, wxString(c.path)));
         }
-        EXPECT_NE(log.text.find(c.path), std::string::npos) << log.text;
-        EXPECT_NE(log.text.find(c.said), std::string::npos) << log.text;
+        EXPECT_NE(log.text.utf8_string().find(c.path), std::string::npos) << log.text;
+        EXPECT_NE(log.text.utf8_string().find(c.said), std::string::npos) << log.text;
         EXPECT_EQ(ed->GetText(), wxT("// my song+"));
         EXPECT_EQ(ed->GetFilename(), wxString(mine));
         EXPECT_TRUE(ed->Modified());

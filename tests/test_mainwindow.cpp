@@ -61,14 +61,6 @@ const wxEventTableEntry* FindEntry(wxEventType type, int id)
     return nullptr;
 }
 
-void SetClipboardText(const wxString& text)
-{
-    if (wxTheClipboard->Open()) {
-        wxTheClipboard->SetData(new wxTextDataObject(text));
-        wxTheClipboard->Close();
-    }
-}
-
 // Moves the main window so that `w` stands in the middle of the screen.
 void Reach(wxWindow* w)
 {
@@ -425,7 +417,7 @@ TEST_F(KeysTest, KeysChangeOnlyTheTextInView)
         ed->GotoPos(0);
         const wxString text = ed->GetText();
         field->SetValue(wxT("abc.ck"));
-        SetClipboardText(wxT("clip"));
+        vt::SetClipboardText(wxT("clip"));
 
         book->SetSelection(r.page);
         wxWindow* clicked = r.tabFromField ? field : r.target;
@@ -472,7 +464,7 @@ TEST_F(KeysTest, KeysChangeOnlyTheTextInView)
     vt::Click(field);
     ASSERT_TRUE(vt::PumpUntil([&] { return wxWindow::FindFocus() == field; }));
     field->SelectAll();
-    SetClipboardText(wxT("menu"));
+    vt::SetClipboardText(wxT("menu"));
     const wxString text = ed->GetText();
     vt::TypeKey(sim, keysUp, 'e', wxMOD_ALT);
     sim.Char('p');

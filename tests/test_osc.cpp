@@ -476,11 +476,7 @@ TEST_F(OscOutputTest, OscdumpDecodesTheValue)
     const std::string oscdump = Text(path.FindAbsoluteValidPath(wxT("oscdump")));
     if (oscdump.empty() || access(oscdump.c_str(), X_OK) != 0)
         GTEST_SKIP() << "oscdump is not installed";
-    int port;
-    {
-        Receiver probe;  // a free port for oscdump
-        port = probe.port();
-    }
+    const int port = vt::FreeUdpPort();  // for oscdump
     std::string out = vt::TempDir() + "/oscdump.txt";
     std::string portText = std::to_string(port);
     pid_t pid = fork();

@@ -35,14 +35,9 @@ using vt::PumpUntil;
 
 namespace {
 
-std::string UserFile()
-{
-    return std::string(std::getenv("HOME")) + "/.Vardle";
-}
-
 bool UserFileExists()
 {
-    return wxFileExists(wxString::FromUTF8(UserFile()));
+    return wxFileExists(wxString::FromUTF8(vt::UserFile()));
 }
 
 // The image the grid's toolbar shows for page `index`: the index of the
@@ -92,7 +87,7 @@ class PreferencesTest : public vt::WindowTest {
 protected:
     void SetUp() override
     {
-        std::remove(UserFile().c_str());
+        std::remove(vt::UserFile().c_str());
         ASSERT_NE(Settings::settings, nullptr);
         Settings::init(nullptr);
         vt::WindowTest::SetUp();
@@ -102,7 +97,7 @@ protected:
         vt::WindowTest::TearDown();
         delete Settings::settings->config;
         Settings::settings->config = nullptr;
-        std::remove(UserFile().c_str());
+        std::remove(vt::UserFile().c_str());
     }
 
     // Chooses File "Preferences...", and once the dialog is up runs `act` on
@@ -253,7 +248,7 @@ protected:
     {
         saved = Settings::settings;
         Settings::settings = nullptr;
-        std::remove(UserFile().c_str());
+        std::remove(vt::UserFile().c_str());
         g_flag = false;
         g_num = 0;
         g_text = wxEmptyString;
@@ -276,7 +271,7 @@ protected:
         if (Settings::settings)
             Settings::close();
         Settings::settings = saved;
-        std::remove(UserFile().c_str());
+        std::remove(vt::UserFile().c_str());
     }
     void Reg(const char* page, const char* cat, const char* key)
     {
@@ -380,7 +375,7 @@ TEST_F(GridTest, RowsGatherUnderTheirCategories)
     EXPECT_EQ(g_sets, 9 - 1);
     EXPECT_EQ(g_num, 42);
     EXPECT_FALSE(grid->IsAnyModified());
-    std::string text = vt::ReadFile(UserFile());
+    std::string text = vt::ReadFile(vt::UserFile());
     EXPECT_NE(text.find("hidden="), std::string::npos) << text;
     EXPECT_NE(text.find("n=42"), std::string::npos) << text;
 }
@@ -422,7 +417,7 @@ TEST_F(PreferencesTest, OkWithoutEditsCallsEverySetterAndWritesTheFile)
     });
     EXPECT_EQ(PrefDialogOf(win), nullptr);
     EXPECT_EQ(wxWindow::FindWindowById(ID_PREFERENCESDIALOG), nullptr);
-    EXPECT_EQ(vt::ReadFile(UserFile()),
+    EXPECT_EQ(vt::ReadFile(vt::UserFile()),
               "[OSCWindow]\nosc_adress=127.0.0.1\nosc_port=7000\nchuck_path=\nlast_chuck_file=\n");
 }
 
@@ -437,7 +432,7 @@ TEST_F(PreferencesTest, OkAfterEditingHostAndPortRedirectsTheNextValue)
     });
     EXPECT_EQ(OSCWindow::osc_adress, "localhost");
     EXPECT_EQ(OSCWindow::osc_port, receiver.port());
-    std::string text = vt::ReadFile(UserFile());
+    std::string text = vt::ReadFile(vt::UserFile());
     EXPECT_NE(text.find("osc_port=" + std::to_string(receiver.port())), std::string::npos) << text;
 
     win->sendValue(ID_OSCSLIDER, 0.5f, 0.0f);
@@ -468,7 +463,7 @@ TEST_F(PreferencesTest, OkKeepsTheValueBeingTyped)
     });
     EXPECT_EQ(OSCWindow::osc_adress, "localhost");
     EXPECT_EQ(OSCWindow::osc_port, receiver.port());
-    std::string text = vt::ReadFile(UserFile());
+    std::string text = vt::ReadFile(vt::UserFile());
     EXPECT_NE(text.find("osc_adress=localhost\n"), std::string::npos) << text;
     EXPECT_NE(text.find("osc_port=" + port + "\n"), std::string::npos) << text;
     win->sendValue(ID_OSCSLIDER, 0.5f, 0.0f);
@@ -538,7 +533,7 @@ TEST_F(PreferencesTest, OkRefusesAPortTheRowCannotTake)
         });
         if (!r.wayOut) {
             EXPECT_EQ(OSCWindow::osc_port, std::stol(r.typed));
-            std::string text = vt::ReadFile(UserFile());
+            std::string text = vt::ReadFile(vt::UserFile());
             EXPECT_NE(text.find("osc_port=" + std::string(r.typed) + "\n"), std::string::npos) << text;
         } else {
             EXPECT_EQ(OSCWindow::osc_port, 7000);
@@ -688,7 +683,7 @@ TEST_F(PreferencesTest, EscapeWhileTypingDropsOnlyThatEdit)
             EXPECT_EQ(grid->GetPropertyValueAsString(taken), r.takenValue);
             VT_NO_DIALOG(ClickButton(dlg, wxID_OK));
         });
-        const std::string text = vt::ReadFile(UserFile());
+        const std::string text = vt::ReadFile(vt::UserFile());
         EXPECT_NE(text.find(std::string(r.taken) + "=" + r.takenValue + "\n"), std::string::npos) << text;
         EXPECT_NE(text.find(std::string(r.typed) + "=" + r.before + "\n"), std::string::npos) << text;
     }

@@ -44,11 +44,6 @@ void SetFile(wxString v) { g_v.file = v; g_v.sets++; }
 bool GetFlag() { return g_v.flag; }
 void SetFlag(bool v) { g_v.flag = v; g_v.sets++; }
 
-std::string UserFile()
-{
-    return std::string(std::getenv("HOME")) + "/.Vardle";
-}
-
 // Registers the main window's four settings (same keys, kinds and defaults)
 // plus a bool, with the test's counting accessors.
 void RegisterLikeMainWindow(bool withFlag)
@@ -75,7 +70,7 @@ protected:
         saved = Settings::settings;
         Settings::settings = nullptr;
         homeWas = std::getenv("HOME");
-        std::remove(UserFile().c_str());
+        std::remove(vt::UserFile().c_str());
         g_v = Values();
     }
     void TearDown() override
@@ -84,7 +79,7 @@ protected:
             Settings::close();
         Settings::settings = saved;
         setenv("HOME", homeWas.c_str(), 1);
-        std::remove(UserFile().c_str());
+        std::remove(vt::UserFile().c_str());
     }
     Settings* saved = nullptr;
     std::string homeWas;
@@ -230,7 +225,7 @@ TEST_F(SettingsTest, LoadingStoredTextGivesTheSettingItsValue)
             bool flagLine = std::string(r.line).rfind("flag=", 0) == 0;
             text = std::string(flagLine ? "[Test]\n" : "[OSCWindow]\n") + r.line + "\n";
         }
-        vt::WriteFile(UserFile(), text);
+        vt::WriteFile(vt::UserFile(), text);
 
         RegisterLikeMainWindow(true);
         Settings::init(nullptr);
@@ -241,16 +236,16 @@ TEST_F(SettingsTest, LoadingStoredTextGivesTheSettingItsValue)
         EXPECT_EQ(g_v.sets, r.sets);
         Settings::close();
 
-        std::vector<std::string> lines = Lines(vt::ReadFile(UserFile()));
+        std::vector<std::string> lines = Lines(vt::ReadFile(vt::UserFile()));
         EXPECT_NE(std::find(lines.begin(), lines.end(), r.written), lines.end())
-            << vt::ReadFile(UserFile());
+            << vt::ReadFile(vt::UserFile());
     }
     unsetenv("VARDLE_TEST_DIR");
 }
 
 TEST_F(SettingsTest, FirstRunCallsNoSetterAndCloseWritesEveryKeyInOrder)
 {
-    ASSERT_FALSE(wxFileExists(wxString::FromUTF8(UserFile())));
+    ASSERT_FALSE(wxFileExists(wxString::FromUTF8(vt::UserFile())));
     RegisterLikeMainWindow(false);
     Settings::init(nullptr);
     EXPECT_EQ(g_v.sets, 0);
@@ -263,19 +258,19 @@ TEST_F(SettingsTest, FirstRunCallsNoSetterAndCloseWritesEveryKeyInOrder)
 
     std::vector<std::string> want = {"[OSCWindow]", "osc_adress=127.0.0.1", "osc_port=7000",
                                      "chuck_path=", "last_chuck_file="};
-    EXPECT_EQ(Lines(vt::ReadFile(UserFile())), want);
+    EXPECT_EQ(Lines(vt::ReadFile(vt::UserFile())), want);
 }
 
 TEST_F(SettingsTest, OnlyPortStoredKeepsOtherDefaultsAndSavesAllFour)
 {
-    vt::WriteFile(UserFile(), "[OSCWindow]\nosc_port=9000\n");
+    vt::WriteFile(vt::UserFile(), "[OSCWindow]\nosc_port=9000\n");
     RegisterLikeMainWindow(false);
     Settings::init(nullptr);
     EXPECT_EQ(g_v.port, 9000);
     EXPECT_EQ(g_v.adress, "127.0.0.1");
     EXPECT_EQ(g_v.sets, 1);
     Settings::close();
-    std::string text = vt::ReadFile(UserFile());
+    std::string text = vt::ReadFile(vt::UserFile());
     for (const char* e : {"osc_adress=127.0.0.1", "osc_port=9000", "chuck_path=", "last_chuck_file="})
         EXPECT_NE(text.find(e), std::string::npos) << e;
 }
@@ -314,7 +309,7 @@ TEST_F(SettingsTest, TextsSurviveSaveAndLoadUnchanged)
 
         RegisterLikeMainWindow(false);
         Settings::init(nullptr);
-        EXPECT_EQ(g_v.file.utf8_string(), t) << vt::ReadFile(UserFile());
+        EXPECT_EQ(g_v.file.utf8_string(), t) << vt::ReadFile(vt::UserFile());
         Settings::close();
         EXPECT_EQ(log.text.utf8_string(), "");
     }
@@ -326,12 +321,12 @@ TEST_F(SettingsTest, SaveWritesEveryTimeAndFlushes)
     Settings::init(nullptr);
     g_v.port = 1234;
     Settings::save();
-    EXPECT_NE(vt::ReadFile(UserFile()).find("osc_port=1234"), std::string::npos);
+    EXPECT_NE(vt::ReadFile(vt::UserFile()).find("osc_port=1234"), std::string::npos);
     // A setting with no page is saved like any other.
-    EXPECT_NE(vt::ReadFile(UserFile()).find("[Test]\nflag=0"), std::string::npos);
+    EXPECT_NE(vt::ReadFile(vt::UserFile()).find("[Test]\nflag=0"), std::string::npos);
     g_v.port = 4321;
     Settings::save();
-    EXPECT_NE(vt::ReadFile(UserFile()).find("osc_port=4321"), std::string::npos);
+    EXPECT_NE(vt::ReadFile(vt::UserFile()).find("osc_port=4321"), std::string::npos);
 }
 
 // A per-user file that cannot be read or written: the values stay in memory
@@ -419,33 +414,8 @@ TEST_F(SettingsTest, WithoutRegistryEveryCallDoesNothing)
     Settings::save();
     Settings::close();
     EXPECT_EQ(Settings::settings, nullptr);
-    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(UserFile())));
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(vt::UserFile())));
 }
-
-namespace {
-
-// Counts the error messages of the toolkit's log while it is active.
-class LogCounter : public wxLog {
-public:
-    LogCounter() : previous(wxLog::SetActiveTarget(this)) {}
-    ~LogCounter() override { wxLog::SetActiveTarget(previous); }
-    int errors = 0;
-    wxString last;
-
-protected:
-    void DoLogTextAtLevel(wxLogLevel level, const wxString& msg) override
-    {
-        if (level <= wxLOG_Error) {
-            errors++;
-            last = msg;
-        }
-    }
-
-private:
-    wxLog* previous;
-};
-
-}  // namespace
 
 // Bytes that are not UTF-8, and NUL bytes, anywhere in the file, neither hide
 // its values nor are lost when the file is written again.
@@ -480,8 +450,8 @@ TEST_F(SettingsTest, StrayBytesAreReadAndKept)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        vt::WriteFile(UserFile(), r.text);
-        LogCounter log;
+        vt::WriteFile(vt::UserFile(), r.text);
+        vt::LogCapture log;
         RegisterLikeMainWindow(false);
         Settings::init(nullptr);
         EXPECT_EQ(g_v.adress.utf8_string(), r.adress);
@@ -489,9 +459,9 @@ TEST_F(SettingsTest, StrayBytesAreReadAndKept)
         // A changed value makes the toolkit write the file anew.
         g_v.port = 7005;
         Settings::close();
-        EXPECT_EQ(log.errors, 0) << log.last;
+        EXPECT_EQ(log.count, 0) << log.last;
 
-        const std::string out = vt::ReadFile(UserFile());
+        const std::string out = vt::ReadFile(vt::UserFile());
         EXPECT_NE(out.find("osc_port=7005\n"), std::string::npos) << out;
         for (const std::string& kept : r.keptAtExit)
             EXPECT_NE(out.find(kept), std::string::npos) << kept << " in\n" << out;
@@ -578,7 +548,7 @@ TEST_F(SettingsTest, TheFileTheSystemOpensIsReadAndWrittenAndLinksStay)
         }
         std::map<std::string, std::string> want = Tree(dir);
 
-        LogCounter log;
+        vt::LogCapture log;
         RegisterLikeMainWindow(false);
         Settings::init(nullptr);
         EXPECT_EQ(g_v.port, r.exists && r.written ? 7001 : 7000);
@@ -586,7 +556,7 @@ TEST_F(SettingsTest, TheFileTheSystemOpensIsReadAndWrittenAndLinksStay)
         Settings::close();
 
         if (r.written) {
-            EXPECT_EQ(log.errors, 0) << log.last;
+            EXPECT_EQ(log.count, 0) << log.last;
             const std::string out = vt::ReadFile(r.target);
             EXPECT_NE(out.find("osc_port=7005\n"), std::string::npos) << out;
             if (r.exists) {
@@ -595,7 +565,7 @@ TEST_F(SettingsTest, TheFileTheSystemOpensIsReadAndWrittenAndLinksStay)
             want[r.target] = out;
         } else {
             // Said once, and nothing is put in the link's place or inside it.
-            EXPECT_EQ(log.errors, 1);
+            EXPECT_EQ(log.count, 1);
             EXPECT_TRUE(log.last.Contains(wxString::FromUTF8(r.target))) << log.last;
             EXPECT_TRUE(log.last.Contains(r.why)) << log.last;
         }

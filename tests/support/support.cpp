@@ -198,6 +198,17 @@ std::string TempDir()
     return made ? std::string(made) : std::string();
 }
 
+std::string UserFile()
+{
+    return std::string(std::getenv("HOME")) + "/.Vardle";
+}
+
+int FreeUdpPort()
+{
+    UdpReceiver probe;  // closed again, so that the receiver can bind it
+    return probe.port();
+}
+
 std::string SharedDir()
 {
     const std::string dir = TempDir();
@@ -348,6 +359,14 @@ wxString ClipboardText()
         wxTheClipboard->Close();
     }
     return text;
+}
+
+void SetClipboardText(const wxString& text)
+{
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject(text));
+        wxTheClipboard->Close();
+    }
 }
 
 wxPoint ScreenCentre(wxWindow* w)

@@ -190,6 +190,12 @@ private:
     SavedSettings saved;
 };
 
+// The per-user settings file in the test HOME.
+std::string UserFile();
+
+// A port on 127.0.0.1 that no UDP socket has bound, for a receiver to bind.
+int FreeUdpPort();
+
 // A fresh empty folder under the test HOME, removed by the caller or at exit.
 std::string TempDir();
 
@@ -212,7 +218,7 @@ struct User {
 bool RunAs(const User& user, const std::function<bool()>& work, std::string* log = nullptr);
 
 // What the toolkit's log says at error level (or up to `upTo`) while this
-// lives.
+// lives: all of it, how many messages and the last one.
 class LogCapture : public wxLog {
 public:
     explicit LogCapture(wxLogLevel upTo = wxLOG_Error)
@@ -221,12 +227,17 @@ public:
     }
     ~LogCapture() override { wxLog::SetActiveTarget(m_previous); }
     wxString text;
+    int count = 0;
+    wxString last;
 
 protected:
     void DoLogTextAtLevel(wxLogLevel level, const wxString& msg) override
     {
-        if (level <= m_upTo)
-            text += msg + "\n";
+        if (level > m_upTo)
+            return;
+        text += msg + "\n";
+        ++count;
+        last = msg;
     }
 
 private:
@@ -292,6 +303,7 @@ void SendMenu(wxWindow* win, int id);
 
 // The clipboard's text, or "" when it holds none.
 wxString ClipboardText();
+void SetClipboardText(const wxString& text);
 
 // Centre of a window in screen coordinates.
 wxPoint ScreenCentre(wxWindow* w);
