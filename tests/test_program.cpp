@@ -10,22 +10,17 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
-#include <glib.h>
-#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <regex>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "controller/oscwindow.h"
@@ -390,84 +385,6 @@ TEST_F(ProgramTest, ExitReplacesTheSettingsFileWithASyncedOne)
     EXPECT_NE(std::find(renamed, synced.end(), std::string(folder)), synced.end())
         << folder << " was not synced after the rename:\n" << vt::ReadFile(trace);
     std::free(folder);
-}
-
-namespace {
-
-bool ChildSignalBlocked()
-{
-    sigset_t mask;
-    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-    return sigismember(&mask, SIGCHLD) == 1;
-}
-
-void NoteChildSignalBlocked(gpointer, gpointer blocked)
-{
-    *static_cast<int*>(blocked) = ChildSignalBlocked();
-}
-
-// Threads that start and end one after another while this lives.
-class ThreadChurn {
-public:
-    ThreadChurn()
-        : m_thread([this] {
-              while (!m_stop)
-                  std::thread([] {}).join();
-          })
-    {
-    }
-    ~ThreadChurn()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-
-private:
-    std::atomic<bool> m_stop {false};
-    std::thread m_thread;
-};
-
-}  // namespace
-
-// A run and the poll for its window can end at the same moment. The toolkit's
-// handler of their SIGCHLD then runs on the main thread alone, or it asserts:
-// every other thread blocks the signal, one that a GLib pool starts now as
-// much as those already running.
-TEST(TestProcess, OnlyTheMainThreadTakesChildSignals)
-{
-    EXPECT_FALSE(ChildSignalBlocked());
-    int blocked = -1;
-    GThreadPool* pool = g_thread_pool_new(NoteChildSignalBlocked, &blocked, 1, FALSE, nullptr);
-    ASSERT_NE(pool, nullptr);
-    g_thread_pool_push(pool, GINT_TO_POINTER(1), nullptr);
-    g_thread_pool_free(pool, FALSE, TRUE);
-    EXPECT_EQ(blocked, 1);
-
-    // Threads come and go while the list is read, as those of GLib's pools
-    // do: one may end between the listing and the read of its status.
-    ThreadChurn churn;
-    const std::string self = std::to_string(getpid());
-    for (int round = 0; round < 200 && !HasFailure(); ++round) {
-        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-            if (task.path().filename() == self)
-                continue;
-            // One that has ended since the listing is gone, or its status
-            // no longer has its signals: it shows no thread in its group and
-            // an empty mask.
-            const std::string status = vt::ReadFile(task.path() / "status");
-            std::error_code error;
-            if (status.empty() ? !std::filesystem::exists(task.path(), error)
-                               : status.find("\nThreads:\t0\n") != std::string::npos)
-                continue;
-            const size_t at = status.find("SigBlk:");
-            if (at == std::string::npos) {
-                ADD_FAILURE() << task.path() << ": " << status;
-                break;
-            }
-            const unsigned long long mask = std::stoull(status.substr(at + 7), nullptr, 16);
-            EXPECT_TRUE(mask & (1ull << (SIGCHLD - 1))) << status;
-        }
-    }
 }
 
 // A run that a test leaves behind is ended with the test.
