@@ -74,11 +74,14 @@ private:
     std::thread thread_;
 };
 
+// A window whose values go to `rx`.
 struct Window {
     OSCWindow* win;
     wxSlider* slider;
-    Window()
+    explicit Window(const CountingReceiver& rx)
     {
+        OSCWindow::osc_adress = wxT("127.0.0.1");
+        OSCWindow::osc_port = rx.port();
         win = new OSCWindow();
         wxPanel* panel = new wxPanel(win);
         slider = new wxSlider(panel, ID_OSCSLIDER + 3, 0, 0, 1000, wxDefaultPosition, wxSize(200, -1));
@@ -98,9 +101,7 @@ void Lost(benchmark::State& state, const CountingReceiver& rx, long before, long
 static void BM_SendValue(benchmark::State& state)
 {
     CountingReceiver rx;
-    Window w;
-    OSCWindow::osc_adress = wxT("127.0.0.1");
-    OSCWindow::osc_port = rx.port();
+    Window w(rx);
     long sent = 0;
     for (auto _ : state) {
         w.win->sendValue(ID_OSCSLIDER + 3, 0.5f, 0.0f);
@@ -159,9 +160,7 @@ BENCHMARK(BM_LoSend)->Unit(benchmark::kMicrosecond);
 static void BM_SliderUpdates(benchmark::State& state)
 {
     CountingReceiver rx;
-    Window w;
-    OSCWindow::osc_adress = wxT("127.0.0.1");
-    OSCWindow::osc_port = rx.port();
+    Window w(rx);
     long sent = 0;
     for (auto _ : state) {
         int position = static_cast<int>(sent % 1001);
