@@ -366,6 +366,17 @@ TEST_F(ControllerTabTest, ControlsGetKindIdentifiersLabelsAndStartValues)
 // A tab whose controls send to a receiver of the test's own.
 using RoutedTabTest = vt::SendingWindowTest;
 
+// Builds a tab named `name` of one slider more than are numbered, too many
+// for the screen, and gives its scrolling control panel.
+static wxPanel* AddSliderTab(OSCWindow* win, const wxString& name)
+{
+    wxString text;
+    for (int i = 0; i <= OSC_PER_KIND; ++i)
+        text += wxString::Format(wxT("// @slider \"s%d\"\n"), i);
+    win->createControllerTabs(name, text);
+    return ControlPanel(win->GetNotebook()->GetCurrentPage());
+}
+
 // Every control of a kind's block sends through real input, the last as the
 // first; a control past the block is greyed and the status line says why.
 TEST_F(RoutedTabTest, EveryNumberedControlSendsAndOneMoreIsDisabled)
@@ -432,11 +443,7 @@ TEST_F(RoutedTabTest, EveryNumberedControlSendsAndOneMoreIsDisabled)
 TEST_F(RoutedTabTest, SlidersPastTheScreenScrollIntoViewAndSend)
 {
     const wxSize minimum = win->GetMinSize();
-    wxString text;
-    for (int i = 0; i <= OSC_PER_KIND; ++i)
-        text += wxString::Format(wxT("// @slider \"s%d\"\n"), i);
-    win->createControllerTabs(wxT("wide.ck"), text);
-    wxPanel* panel = ControlPanel(win->GetNotebook()->GetCurrentPage());
+    wxPanel* panel = AddSliderTab(win, wxT("wide.ck"));
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(vt::PumpUntil([&] { return panel->GetSize().x > minimum.x; }));
     const wxRect screen = wxDisplay(win).GetGeometry();
@@ -513,11 +520,7 @@ TEST_F(RoutedTabTest, SlidersPastTheScreenScrollIntoViewAndSend)
 TEST_F(RoutedTabTest, TheWheelScrollsTheTabAndMovesOnlyAChosenSlider)
 {
     const wxSize minimum = win->GetMinSize();
-    wxString text;
-    for (int i = 0; i <= OSC_PER_KIND; ++i)
-        text += wxString::Format(wxT("// @slider \"s%d\"\n"), i);
-    win->createControllerTabs(wxT("wheel.ck"), text);
-    wxScrolledWindow* panel = dynamic_cast<wxScrolledWindow*>(ControlPanel(win->GetNotebook()->GetCurrentPage()));
+    wxScrolledWindow* panel = dynamic_cast<wxScrolledWindow*>(AddSliderTab(win, wxT("wheel.ck")));
     ASSERT_NE(panel, nullptr);
     win->SetSize(minimum);
     ASSERT_TRUE(vt::PumpUntil([&] { return panel->GetClientSize().y < panel->GetVirtualSize().y; }));
